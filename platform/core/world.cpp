@@ -161,7 +161,10 @@ void World::destroyBehaviourNow(Behaviour& b) {
     killRoutines(b);
     cancelInvoke(b, {}, true);
     b.life_->alive = false;
-    if (b.updateIndex_ < updateList_.size()) updateList_[b.updateIndex_] = nullptr;
+    if (b.updateIndex_ < updateList_.size() && updateList_[b.updateIndex_] == &b) {
+        updateList_[b.updateIndex_] = nullptr;
+        ++updateHoles_;
+    }
     if (b.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
 }
 
@@ -214,7 +217,8 @@ void World::processDestroys() {
         }
     }
     // Drop the slots of destroyed behaviours so the update list does not grow with churn.
-    if (std::count(updateList_.begin(), updateList_.end(), nullptr) > 0) {
+    if (updateHoles_ > 0) {
+        updateHoles_ = 0;
         std::erase(updateList_, nullptr);
         for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateIndex_ = i;
     }

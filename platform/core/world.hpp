@@ -226,6 +226,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Behaviour*> updateList_; // in the order behaviours became live; null once destroyed
+    std::size_t updateHoles_ = 0;
     std::vector<Behaviour*> startQueue_;
     std::vector<Task> tasks_;
     std::vector<Delayed> delayed_;
