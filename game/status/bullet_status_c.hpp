@@ -1,0 +1,75 @@
+#pragma once
+// Attack objects: the hit carrier every blow travels with, straight projectiles, fragments that
+// inherit their parent's damage, and damaging areas.
+#include "platform/core/world.hpp"
+
+#include <string>
+
+namespace game {
+
+class StatusC;
+
+class BulletStatusC : public ape::Behaviour {
+    APE_TYPE(BulletStatusC)
+public:
+    enum class AtkType { Physic, Magic };
+    enum class Elementala { Normal, Fire, Ice, Earth, Lightning };
+
+    int damage = 0;
+    int damageMax = 0;
+    int playerAttack = 0;
+    int totalDamage = 0;
+    int variance = 0;
+    std::string shooterTag;
+    ape::Ref<ape::GameObject> shooter;
+    ape::TemplateRef Popup;
+    ape::TemplateRef hitEffect;
+    ape::TemplateRef woodEffect;
+    bool flinch = false;
+    bool penetrate = false;
+    std::string popDamage;
+    AtkType AttackType = AtkType::Physic;
+    Elementala element = Elementala::Normal;
+
+    void Setting(int str, int mag, std::string tag, ape::GameObject* owner);
+    // One contact of the trigger volume with another object.
+    void hit(ape::GameObject& other);
+
+    void onStart() override;
+
+private:
+    std::string damageVictim(StatusC& victim);
+    void afterHit(ape::GameObject& victim);
+};
+
+class BulletShotC : public ape::Behaviour {
+    APE_TYPE(BulletShotC)
+public:
+    float Speed = 20;
+    ape::Vec3 relativeDirection{0, 0, 1};
+    float duration = 1;
+    std::string shooterTag = "Player";
+    ape::TemplateRef hitEffect;
+    ape::TemplateRef wallEffect;
+
+    void hit(ape::GameObject& other);
+
+    void onStart() override;
+    void onUpdate() override;
+};
+
+class BulletChildGetDamageC : public ape::Behaviour {
+    APE_TYPE(BulletChildGetDamageC)
+public:
+    ape::Ref<ape::GameObject> master;
+    void onStart() override;
+};
+
+class DamageAreaC : public ape::Behaviour {
+    APE_TYPE(DamageAreaC)
+public:
+    int damage = 50;
+    void hit(ape::GameObject& other);
+};
+
+} // namespace game
