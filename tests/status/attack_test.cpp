@@ -207,8 +207,9 @@ TEST_F(Attack, ANonPenetratingAttackIsSpentByItsFirstHit) {
 }
 
 TEST_F(Attack, TreesTakeTheWoodEffectFromThePlayerSideOnly) {
+    ape::TemplateRef wood = addTemplate("WoodFx");
     auto& b = carrier("Player");
-    b.woodEffect = addTemplate("WoodFx");
+    b.woodEffect = wood;
     ape::GameObject& tree = character("Tree1", "Tree");
     ape::Ref<ape::GameObject> attack(&b.gameObject());
     b.hit(tree);
@@ -218,14 +219,14 @@ TEST_F(Attack, TreesTakeTheWoodEffectFromThePlayerSideOnly) {
 
     auto& p = carrier("Player");
     p.penetrate = true;
-    p.woodEffect = b.woodEffect;
+    p.woodEffect = wood;
     ape::Ref<ape::GameObject> kept(&p.gameObject());
     p.hit(tree);
     frames(1);
     EXPECT_TRUE(kept);
 
     auto& e = carrier("Enemy");
-    e.woodEffect = b.woodEffect;
+    e.woodEffect = wood;
     e.hit(tree);
     frames(1);
     EXPECT_EQ(countNamed("WoodFx(Clone)"), 2u);
