@@ -61,6 +61,7 @@ public:
     }
 
 private:
+    void pass(GameObject& o);
     std::vector<GuiCommand> commands_;
     const Behaviour* current_ = nullptr;
     World* world_ = nullptr;
