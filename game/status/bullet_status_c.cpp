@@ -147,6 +147,3 @@ APE_REGISTER(BulletChildGetDamageC, t) { t.field("master", &BulletChildGetDamage
 APE_REGISTER(DamageAreaC, t) { t.field("damage", &DamageAreaC::damage); }
 
 } // namespace game
-
-APE_ENUM(game::BulletStatusC::AtkType, "Physic", "Magic")
-APE_ENUM(game::BulletStatusC::Elementala, "Normal", "Fire", "Ice", "Earth", "Lightning")

@@ -73,3 +73,6 @@ public:
 };
 
 } // namespace game
+
+APE_ENUM(game::BulletStatusC::AtkType, "Physic", "Magic")
+APE_ENUM(game::BulletStatusC::Elementala, "Normal", "Fire", "Ice", "Earth", "Lightning")

@@ -438,5 +438,3 @@ APE_REGISTER(StatusC, t) {
 }
 
 } // namespace game
-
-APE_ENUM(game::AbStat, "Poison", "Silence", "Stun", "WebbedUp")

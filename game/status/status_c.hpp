@@ -131,3 +131,5 @@ private:
 };
 
 } // namespace game
+
+APE_ENUM(game::AbStat, "Poison", "Silence", "Stun", "WebbedUp")
