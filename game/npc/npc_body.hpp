@@ -1,0 +1,54 @@
+#pragma once
+// What a character brain drives on its own object: the character controller, the model's legacy
+// clips or animation state machine, and the audio source. Also the flat geometry the brains share.
+#include "platform/core/world.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace game::npc {
+
+// The point (p x, height, p z): where a brain measures its horizontal distances to.
+inline ape::Vec3 flatPoint(ape::Vec3 p, float height) { return {p.x, height, p.z}; }
+// Horizontal distance from `from` to `to`, measured at `from`'s height.
+inline float flatDistance(ape::Vec3 from, ape::Vec3 to) { return glm::length(flatPoint(to, from.y) - from); }
+// Turns t about the vertical axis only, towards `target`.
+void faceFlat(ape::Transform& t, ape::Vec3 target);
+// Turns t to look at `target`; skipped when the two points coincide.
+void lookAtPoint(ape::Transform& t, ape::Vec3 target);
+
+class NpcBody {
+public:
+    // Binds to the object's controller and audio source and to the model's animation; call again
+    // whenever the model changes.
+    void bind(ape::GameObject& self, ape::GameObject* model);
+
+    // Collision-aware move by `motion`, no gravity.
+    void move(ape::Vec3 motion);
+    // Collision-aware move at `velocity` (units per second) for this frame, with gravity.
+    void moveWithGravity(ape::Vec3 velocity, float dt);
+
+    // Legacy clips on the model.
+    void play(const ape::AnimClipRef& clip);
+    void crossFade(const ape::AnimClipRef& clip, float seconds);
+    // Queued to play at once, over what is playing.
+    void playQueuedNow(const ape::AnimClipRef& clip);
+    void setLayer(const ape::AnimClipRef& clip, int layer);
+
+    // The model's animation state machine.
+    bool hasStateMachine() const;
+    void setBool(std::string_view parameter, bool value);
+    void playState(std::string_view state);
+
+    void playOneShot(const ape::SoundRef& clip);
+
+private:
+    ape::GameObject* self_ = nullptr;
+    ape::GameObject* model_ = nullptr;
+};
+
+// Objects carrying the tag within `radius` of `centre` (the physics layer's sphere overlap).
+void overlapTagged(ape::World& world, ape::Vec3 centre, float radius, std::string_view tag,
+                   std::vector<ape::GameObject*>& out);
+
+} // namespace game::npc
