@@ -145,6 +145,14 @@ public:
     // behaviours.
     void advance(float dt);
 
+    // The same for calls by name (runner, bindings, events): "play", "crossFade", "setBool", ...
+    void playByName(std::string s) { play(s); }
+    void crossFadeByName(std::string s, float d) { crossFade(s, d); }
+    void setBoolByName(std::string n, bool v) { setBool(n, v); }
+    void setIntByName(std::string n, int v) { setInt(n, v); }
+    void setFloatByName(std::string n, float v) { setFloat(n, v); }
+    void setTriggerByName(std::string n) { setTrigger(n); }
+
     void onEnable() override;
 
 private:
@@ -168,6 +176,7 @@ private:
     Vec3 lookAt_{0.0f};
     float lookAtWeight_ = 0;
     bool initialised_ = false;
+    bool registered_ = false;
 };
 
 // ---- Legacy clips
@@ -231,6 +240,12 @@ public:
     const std::vector<AnimationState>& states() const { return states_; }
 
     void advance(float dt);
+    // For calls by name: "play", "crossFade", "playQueued", "stop".
+    void playByName(std::string s) { play(s); }
+    void crossFadeByName(std::string s, float f) { crossFade(s, f); }
+    void playQueuedByName(std::string s) { playQueued(s); }
+    void stopAll() { stop(); }
+
     void onCreate() override;
     void onEnable() override;
 
@@ -246,12 +261,19 @@ private:
     };
     std::vector<AnimationState> states_;
     std::vector<Queued> queue_;
+    bool registered_ = false;
 };
 
-// Advances every active Animator and Animation once per frame.
+// Advances every active Animator and Animation once per frame, in scaled time.
 class AnimationSystem : public System {
 public:
     void update(World& w) override;
+    void add(Animator& a) { animators_.emplace_back(&a); }
+    void add(Animation& a) { animations_.emplace_back(&a); }
+
+private:
+    std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animation>> animations_;
 };
 
 } // namespace ape
