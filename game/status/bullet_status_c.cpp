@@ -44,7 +44,7 @@ void BulletStatusC::afterHit(ape::GameObject& victim) {
 
 void BulletStatusC::hit(ape::GameObject& other) {
     // A spent attack object waiting for the end of the frame hits nothing more.
-    if (gameObject().isDestroyed() || other.isDestroyed()) return;
+    if (gameObject().isDestroyed()) return;
     ape::World& w = world();
     const bool playerSide = shooterTag == "Player";
     const bool enemySide = shooterTag == "Enemy";

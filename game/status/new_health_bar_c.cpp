@@ -3,8 +3,6 @@
 #include "game/status/arith.hpp"
 #include "game/status/status_c.hpp"
 
-#include <algorithm>
-
 namespace game {
 
 void NewHealthBarC::onCreate() {
@@ -43,9 +41,7 @@ bool NewHealthBarC::drainStep() {
 }
 
 namespace {
-void setFill(ape::Image& img, double fill) {
-    img.fillAmount = std::clamp(static_cast<float>(fill), 0.0f, 1.0f);
-}
+void setFill(ape::Image& img, double fill) { img.setFillAmount(static_cast<float>(fill)); }
 } // namespace
 
 void NewHealthBarC::onUpdate() {
