@@ -4,6 +4,7 @@
 #include "game/status/kit.hpp"
 #include "game/status/mission_link.hpp"
 #include "game/status/new_health_bar_c.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 
@@ -301,11 +302,14 @@ void StatusC::playStateClip(const ape::AnimClipRef& clip) {
         gameObject().sendMessage("PlayAnim", ape::Value::of(clip.name));
         return;
     }
-    // ANIM-LINK: legacy clip on mainModel at layer 25, once the animation facility is in.
+    ape::Animation* anim = mainModel ? mainModel->get<ape::Animation>() : nullptr;
+    if (!anim) return;
+    anim->setLayer(clip.name, 25); // above every movement clip
+    anim->play(clip.name);
 }
 
-void StatusC::stopStateClip(const ape::AnimClipRef& /*clip*/) {
-    // ANIM-LINK: stop the clip on mainModel.
+void StatusC::stopStateClip(const ape::AnimClipRef& clip) {
+    if (ape::Animation* anim = mainModel ? mainModel->get<ape::Animation>() : nullptr) anim->stop(clip.name);
 }
 
 // ---- Snapshot

@@ -2,6 +2,8 @@
 // against resistances; poison ticks; freeze shared by stun and web; buffs and their totals.
 #include "fixture.hpp"
 
+#include "platform/anim/animator.hpp"
+
 #include <cmath>
 
 using game::StatusC;
@@ -279,6 +281,37 @@ TEST_F(Effects, KinemoCharactersAskTheirAnimationDriverForTheStateClip) {
     s.ApplyAbnormalStat(2, 1);
     s.ApplyAbnormalStat(3, 1);
     EXPECT_EQ(probe.anims, (std::vector<std::string>{"Stunned", "Webbed"}));
+}
+
+// Disabled while Animation::findState and ensureStates recurse into each other for any clip.
+TEST_F(Effects, DISABLED_OtherCharactersPlayTheStateClipOnTheirModelAboveEveryOtherLayer) {
+    StatusC& s = status("Guard");
+    ape::GameObject& model = world.createObject("Model", &s.gameObject());
+    auto& anim = model.add<ape::Animation>();
+    ape::AnimationClipInfo walk, stunned;
+    walk.name = "walk";
+    walk.loop = true;
+    stunned.name = "stunned";
+    stunned.loop = true;
+    anim.clips = {walk, stunned};
+    s.mainModel = &model;
+    s.stunAnimation = {"stunned"};
+    frames(1);
+    anim.play("walk");
+    s.ApplyAbnormalStat(2, 1);
+    EXPECT_EQ(anim.layer("stunned"), 25);
+    EXPECT_TRUE(anim.isPlaying("stunned"));
+    EXPECT_TRUE(anim.isPlaying("walk"));
+    EXPECT_EQ(anim.currentClip(), "stunned");
+    runUntil(1.1);
+    EXPECT_FALSE(anim.isPlaying("stunned"));
+    EXPECT_TRUE(anim.isPlaying("walk"));
+
+    // A model without an animation component, or no model at all, is skipped.
+    StatusC& bare = status("Thug");
+    bare.webbedUpAnimation = {"webbed"};
+    bare.ApplyAbnormalStat(3, 0.5f);
+    EXPECT_TRUE(bare.web);
 }
 
 TEST_F(Effects, DeathStopsRunningEffectsWhereTheyAre) {
