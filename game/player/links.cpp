@@ -1,0 +1,138 @@
+#include "game/player/links.hpp"
+
+#include "platform/core/world.hpp"
+#include "platform/log/log.hpp"
+
+#include <vector>
+
+namespace game::links {
+
+namespace {
+
+ape::Behaviour* findOn(const ape::GameObject* o, std::string_view type) {
+    if (!o) return nullptr;
+    const ape::TypeInfo* t = ape::TypeInfo::find(type);
+    if (!t) return nullptr;
+    for (auto& b : o->behaviours())
+        if (b->typeInfo().isA(*t)) return b.get();
+    return nullptr;
+}
+
+ape::Behaviour* findInWorld(ape::World& w, std::string_view type) {
+    const ape::TypeInfo* t = ape::TypeInfo::find(type);
+    return t ? w.findFirstOfType(*t) : nullptr;
+}
+
+bool call(ape::Behaviour* b, std::string_view method, std::vector<ape::Value> args = {}) {
+    if (!b) return false;
+    const ape::MethodInfo* m = b->typeInfo().findMethod(method, args);
+    if (!m) {
+        ape::log(b->typeInfo().name, " on ", b->gameObject().name, " has no ", method, " taking these arguments");
+        return false;
+    }
+    m->call(*b, args);
+    return true;
+}
+
+const ape::FieldInfo* fieldOf(const ape::Behaviour* b, std::string_view name) {
+    if (!b) return nullptr;
+    for (const ape::FieldInfo* f : b->typeInfo().allFields())
+        if (f->name == name) return f;
+    return nullptr;
+}
+
+std::vector<ape::GameObject*> objectList(const ape::Behaviour* b, std::string_view field) {
+    std::vector<ape::GameObject*> out;
+    const ape::FieldInfo* f = fieldOf(b, field);
+    if (!f) return out;
+    ape::Value v = f->get(b);
+    for (auto& item : v.items) out.push_back(item.obj);
+    return out;
+}
+
+ape::GameObject* objectField(const ape::Behaviour* b, std::string_view field) {
+    const ape::FieldInfo* f = fieldOf(b, field);
+    if (!f) return nullptr;
+    ape::Value v = f->get(b);
+    return v.kind == ape::Kind::Object ? v.obj : nullptr;
+}
+
+ape::Value text(const std::string& s) { return ape::Value::of(s); }
+
+} // namespace
+
+// PHYSICS-LINK: no character controller in the tree yet; the motor stays still without one.
+std::unique_ptr<MotorBody> characterBodyOf(ape::GameObject&) { return nullptr; }
+// PHYSICS-LINK: colliders are not in the tree yet.
+ape::GameObject* colliderObject(ape::Collider&) { return nullptr; }
+// PHYSICS-LINK: ray casts are not in the tree yet; nothing blocks.
+bool raycast(ape::World&, ape::Vec3, ape::Vec3, float, int, float*) { return false; }
+
+ape::Behaviour* questManager(ape::World& w) { return findInWorld(w, "QuestManager"); }
+void reached(ape::Behaviour* m, const std::string& name) { call(m, "reached", {text(name)}); }
+void consumed(ape::Behaviour* m, const std::string& name) { call(m, "consumed", {text(name)}); }
+void targetKilled(ape::Behaviour* m, const std::string& name) { call(m, "targetKilled", {text(name)}); }
+void hideGUI(ape::Behaviour* m) { call(m, "hideGUI"); }
+void showGUI(ape::Behaviour* m) { call(m, "showGUI"); }
+bool pauseMenu(ape::Behaviour* m) { return m && m->typeInfo().hasMethod("PauseMenu") && call(m, "PauseMenu"); }
+ape::GameObject* panelInteract(ape::Behaviour* m) { return objectField(m, "panelInteract"); }
+
+ape::Behaviour* collectionQuest(ape::World& w) { return findInWorld(w, "CollectionQuest"); }
+void gotOne(ape::Behaviour* q, ape::GameObject* food) { call(q, "gotOne", {ape::Value::of(food)}); }
+
+void onTriggerVehicle(ape::GameObject* hub, ape::GameObject* vehicle, bool touched) {
+    call(findOn(hub, "DrivingManager"), "OnTriggerVehicle", {ape::Value::of(vehicle), ape::Value::of(touched)});
+}
+void interactActivate(ape::GameObject* hub, ape::GameObject* object) {
+    ape::Behaviour* b = findOn(hub, "Interactable");
+    if (!b) return;
+    std::vector<ape::Value> withManager{ape::Value::of(object), ape::Value::of(hub)};
+    if (b->typeInfo().findMethod("OnInteractActivate", withManager))
+        call(b, "OnInteractActivate", withManager);
+    else
+        call(b, "OnInteractActivate", {ape::Value::of(object)});
+}
+void interactDeactivate(ape::GameObject* hub) { call(findOn(hub, "Interactable"), "OnInteractDeactivate"); }
+void playPickObjectSound(ape::GameObject* hub) { call(findOn(hub, "SoundContainer"), "PlayPickObjectSound"); }
+void stopJoystick(ape::GameObject* hub, bool disable) {
+    call(findOn(hub, "dogsactive"), "StopJoystick", {ape::Value::of(disable)});
+}
+void resumeJoystick(ape::GameObject* hub) { call(findOn(hub, "dogsactive"), "ResumeJoystick"); }
+std::vector<ape::GameObject*> squad1Models(ape::GameObject* hub) {
+    return objectList(findOn(hub, "dogsactive"), "squad1Models");
+}
+void showNext(ape::GameObject* hub, ape::GameObject* item) {
+    call(findOn(hub, "PointsAndDestinations"), "showNext", {ape::Value::of(item)});
+}
+
+// MISSION-LINK: the process-wide store values are not in the tree yet; the first model is taken.
+int selectedModelIndex() { return 0; }
+
+void enableArea(ape::GameObject* area, int on) { call(findOn(area, "EnableAreaC"), "EnableArea", {ape::Value::of(on)}); }
+
+void saveWeapon(ape::GameObject* player, int id) {
+    call(findOn(player, "WeaponSwitch"), "saveWeapon", {ape::Value::of(id)});
+}
+std::vector<ape::GameObject*> weaponsOnHand(ape::GameObject* player) {
+    return objectList(findOn(player, "WeaponSwitch"), "weaponsOnHand");
+}
+void rifleToMelee(ape::GameObject* player) { call(findOn(player, "WeaponSwitch"), "rifleToMelee"); }
+
+ape::GameObject* allyModel(ape::GameObject* mate) {
+    ape::GameObject* model = objectField(findOn(mate, "AIfriendC"), "mainModel");
+    return model ? model : mate;
+}
+
+void minimapFollow(ape::GameObject* minimapObject, ape::GameObject* player) {
+    // MINIMAP-LINK: the minimap facility is not in the tree yet; its camera follows by this field.
+    ape::GameObject* cam = objectField(findOn(minimapObject, "MinimapOnOffC"), "minimapCam");
+    if (!cam || !player) return;
+    for (auto& b : cam->behaviours())
+        if (fieldOf(b.get(), "target")) {
+            const ape::FieldInfo* f = fieldOf(b.get(), "target");
+            std::string error;
+            f->set(b.get(), ape::Value::of(player), &error);
+        }
+}
+
+} // namespace game::links
