@@ -2,6 +2,7 @@
 
 #include "game/status/bullet_status_c.hpp"
 #include "game/status/status_c.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/log/log.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ APE_REGISTER(AIfriendC, t) {
         .field("searchEnemy", &AIfriendC::searchEnemy)
         .field("mainModel", &AIfriendC::mainModel)
         .field("useKinemo", &AIfriendC::useKinemo)
+        .field("animator", &AIfriendC::animator)
         .field("followTarget", &AIfriendC::followTarget)
         .field("approachDistance", &AIfriendC::approachDistance)
         .field("detectRange", &AIfriendC::detectRange)
@@ -62,7 +64,8 @@ void AIfriendC::onStart() {
     continueAttack = std::max<int>(1, static_cast<int>(attackAnimation.size()));
     refreshAttack();
     followState = AIStatef::FollowMaster;
-    body_.bind(gameObject(), mainModel.get());
+    body_.bind(gameObject(), mainModel.get(), animator.get(), useKinemo);
+    animator = body_.animator();
     if (useKinemo) {
         body_.setBool("run", true);
     } else {
@@ -357,7 +360,8 @@ ape::Routine AIfriendC::MeleeDash() {
 }
 
 void AIfriendC::Flinch(ape::Vec3) {
-    if (stability) return;
+    // The blow that kills also pushes; an object on its way out takes no more routines.
+    if (stability || gameObject().isDestroyed()) return;
     if (hurtVoice && status_ && status_->health > 0) body_.playOneShot(hurtVoice);
     cancelAttack = true;
     face(followTarget.get());

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace ape {
+class Animator;
+}
+
 namespace game {
 
 class StatusC;
@@ -23,6 +27,7 @@ public:
     bool searchEnemy = true;
     ape::Ref<ape::GameObject> mainModel;
     bool useKinemo = false;
+    ape::Ref<ape::Animator> animator;
     ape::Ref<ape::GameObject> followTarget;
     float approachDistance = 3;
     float detectRange = 15;

@@ -2,6 +2,7 @@
 
 #include "game/status/bullet_status_c.hpp"
 #include "game/status/status_c.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/log/log.hpp"
 
 namespace game {
@@ -15,6 +16,7 @@ APE_REGISTER(AIsetC, t) {
         .field("speed", &AIsetC::speed)
         .field("useKinemo", &AIsetC::useKinemo)
         .field("constantAxis", &AIsetC::constantAxis)
+        .field("animator", &AIsetC::animator)
         .field("movingAnimation", &AIsetC::movingAnimation)
         .field("idleAnimation", &AIsetC::idleAnimation)
         .field("attackAnimation", &AIsetC::attackAnimation)
@@ -53,7 +55,8 @@ void AIsetC::onStart() {
         ape::log("AIsetC on ", gameObject().name, ": no StatusC on this object");
     }
     followState = AIState::Idle;
-    body_.bind(gameObject(), mainModel.get());
+    body_.bind(gameObject(), mainModel.get(), animator.get(), useKinemo);
+    animator = body_.animator();
     if (!useKinemo) body_.play(idleAnimation);
 }
 
@@ -250,7 +253,8 @@ void AIsetC::CheckDistance() {
 }
 
 void AIsetC::Flinch(ape::Vec3) {
-    if (stability) return;
+    // The blow that kills also pushes; an object on its way out takes no more routines.
+    if (stability || gameObject().isDestroyed()) return;
     if (hurtVoice && status_ && status_->health > 0) body_.playOneShot(hurtVoice);
     cancelAttack = true;
     faceTarget();

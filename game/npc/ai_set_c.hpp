@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace ape {
+class Animator;
+}
+
 namespace game {
 
 class StatusC;
@@ -23,6 +27,7 @@ public:
     float lostSight = 100;
     float speed = 4;
     bool useKinemo = false;
+    ape::Ref<ape::Animator> animator;
     bool constantAxis = false;
     ape::AnimClipRef movingAnimation;
     ape::AnimClipRef idleAnimation;

@@ -1,5 +1,8 @@
 #include "game/npc/npc_body.hpp"
 
+#include "platform/anim/animator.hpp"
+#include "platform/audio/audio.hpp"
+
 #include <cmath>
 
 namespace game::npc {
@@ -21,10 +24,17 @@ void lookAtPoint(ape::Transform& t, ape::Vec3 target) {
     t.lookAt(target);
 }
 
-void NpcBody::bind(ape::GameObject& self, ape::GameObject* model) {
+void NpcBody::bind(ape::GameObject& self, ape::GameObject* model, ape::Animator* animator,
+                   bool takeModelAnimator) {
     self_ = &self;
-    model_ = model ? model : &self;
+    ape::GameObject& m = model ? *model : self;
+    clips_ = m.getInChildren<ape::Animation>(true);
+    if (!animator && takeModelAnimator) animator = m.getInChildren<ape::Animator>(true);
+    animator_ = animator;
+    audio_ = self.get<ape::AudioSource>();
 }
+
+ape::Animator* NpcBody::animator() const { return animator_.get(); }
 
 // Awaits the physics layer's CharacterController: until then the object moves freely.
 void NpcBody::move(ape::Vec3 motion) {
@@ -38,19 +48,31 @@ void NpcBody::moveWithGravity(ape::Vec3 velocity, float dt) {
     move(velocity * dt);
 }
 
-// Awaits the animation layer's legacy Animation component.
-void NpcBody::play(const ape::AnimClipRef&) {}
-void NpcBody::crossFade(const ape::AnimClipRef&, float) {}
-void NpcBody::playQueuedNow(const ape::AnimClipRef&) {}
-void NpcBody::setLayer(const ape::AnimClipRef&, int) {}
+// An empty clip is one the scene left unset: nothing to play, rather than the default clip.
+void NpcBody::play(const ape::AnimClipRef& clip) {
+    if (clip && clips_) clips_->play(clip.name);
+}
+void NpcBody::crossFade(const ape::AnimClipRef& clip, float seconds) {
+    if (clip && clips_) clips_->crossFade(clip.name, seconds);
+}
+void NpcBody::playQueuedNow(const ape::AnimClipRef& clip) {
+    if (clip && clips_) clips_->playQueued(clip.name, ape::QueueMode::PlayNow);
+}
+void NpcBody::setLayer(const ape::AnimClipRef& clip, int layer) {
+    if (clip && clips_) clips_->setLayer(clip.name, layer);
+}
 
-// Awaits the animation layer's Animator.
-bool NpcBody::hasStateMachine() const { return false; }
-void NpcBody::setBool(std::string_view, bool) {}
-void NpcBody::playState(std::string_view) {}
+bool NpcBody::hasStateMachine() const { return static_cast<bool>(animator_); }
+void NpcBody::setBool(std::string_view parameter, bool value) {
+    if (animator_) animator_->setBool(parameter, value);
+}
+void NpcBody::playState(std::string_view state) {
+    if (animator_ && !state.empty()) animator_->play(state);
+}
 
-// Awaits the audio layer's AudioSource.
-void NpcBody::playOneShot(const ape::SoundRef&) {}
+void NpcBody::playOneShot(const ape::SoundRef& clip) {
+    if (clip && audio_) audio_->playOneShot(clip);
+}
 
 // Awaits the physics layer's sphere overlap: until then every tagged object counts by its position.
 void overlapTagged(ape::World& world, ape::Vec3 centre, float radius, std::string_view tag,

@@ -6,6 +6,12 @@
 #include <string_view>
 #include <vector>
 
+namespace ape {
+class Animation;
+class Animator;
+class AudioSource;
+} // namespace ape
+
 namespace game::npc {
 
 // The point (p x, height, p z): where a brain measures its horizontal distances to.
@@ -19,9 +25,10 @@ void lookAtPoint(ape::Transform& t, ape::Vec3 target);
 
 class NpcBody {
 public:
-    // Binds to the object's controller and audio source and to the model's animation; call again
-    // whenever the model changes.
-    void bind(ape::GameObject& self, ape::GameObject* model);
+    // Binds to the object's controller and audio source and to the model's legacy clips; the state
+    // machine is `animator`, or with `takeModelAnimator` the model's own when that is empty.
+    void bind(ape::GameObject& self, ape::GameObject* model, ape::Animator* animator, bool takeModelAnimator);
+    ape::Animator* animator() const;
 
     // Collision-aware move by `motion`, no gravity.
     void move(ape::Vec3 motion);
@@ -44,7 +51,9 @@ public:
 
 private:
     ape::GameObject* self_ = nullptr;
-    ape::GameObject* model_ = nullptr;
+    ape::Ref<ape::Animation> clips_;
+    ape::Ref<ape::Animator> animator_;
+    ape::Ref<ape::AudioSource> audio_;
 };
 
 // Objects carrying the tag within `radius` of `centre` (the physics layer's sphere overlap).

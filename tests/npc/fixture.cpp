@@ -27,6 +27,20 @@ Arena::Arena() {
     t->root.behaviours.push_back({"HitProbe", true, {}});
     world.addTemplate(t);
     hitTemplate = {world.findTemplate("Hit"), "Hit"};
+
+    auto b = std::make_shared<ape::Template>();
+    b->name = "Blow";
+    b->root.name = "Blow";
+    b->root.behaviours.push_back({"BulletStatusC", true, {{"flinch", ape::Value::of(true)}}});
+    world.addTemplate(b);
+}
+
+void Arena::blow(ape::GameObject& victim, int amount) {
+    ape::GameObject* o = world.instantiate(*world.findTemplate("Blow"), victim.transform.position() - ape::Vec3(0, 0, 1),
+                                           ape::Quat(1, 0, 0, 0));
+    auto* c = o->get<game::BulletStatusC>();
+    c->Setting(amount, 0, victim.tag == "Enemy" ? "Player" : "Enemy", nullptr);
+    c->hit(victim);
 }
 
 Arena::~Arena() { gWorld = nullptr; }

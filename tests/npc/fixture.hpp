@@ -45,6 +45,9 @@ protected:
     // An object tagged "Enemy" that only stands there.
     ape::GameObject& dummyEnemy(ape::Vec3 pos, const std::string& name = "Dummy");
 
+    // Hits `victim` with a flinching attack object of the other side carrying `amount`.
+    void blow(ape::GameObject& victim, int amount);
+
     void frames(int n);
     // Runs whole frames for this many seconds.
     void run(float seconds);
