@@ -36,21 +36,6 @@ void HealthBarC::onGui() {
               hpTextStyle);
 }
 
-void DamagePopupC::onStart() {
-    if (auto* t = gameObject().getInChildren<ape::Text>(true)) startAlpha_ = t->colour.a;
-    world().destroy(&gameObject(), lifetime);
-}
-
-void DamagePopupC::onUpdate() {
-    float dt = time().deltaTime;
-    age_ += dt;
-    transform().translate({0, riseSpeed * dt, 0});
-    if (auto* t = gameObject().getInChildren<ape::Text>(true)) {
-        float left = lifetime > 0 ? 1 - age_ / lifetime : 0;
-        t->colour.a = startAlpha_ * (left < 0 ? 0 : left);
-    }
-}
-
 APE_REGISTER(HealthBarC, t) {
     t.field("maxHpBar", &HealthBarC::maxHpBar)
         .field("hpBar", &HealthBarC::hpBar)
@@ -70,10 +55,6 @@ APE_REGISTER(HealthBarC, t) {
         .field("hpTextStyle", &HealthBarC::hpTextStyle)
         .field("barMultiply", &HealthBarC::barMultiply)
         .field("player", &HealthBarC::player);
-}
-
-APE_REGISTER(DamagePopupC, t) {
-    t.field("riseSpeed", &DamagePopupC::riseSpeed).field("lifetime", &DamagePopupC::lifetime);
 }
 
 } // namespace game

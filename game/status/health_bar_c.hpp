@@ -38,19 +38,4 @@ private:
     float hptext = 100;
 };
 
-// Makes a damage pop-up rise and fade over its life, then removes it.
-class DamagePopupC : public ape::Behaviour {
-    APE_TYPE(DamagePopupC)
-public:
-    float riseSpeed = 1.5f; // units a second
-    float lifetime = 1;     // seconds
-
-    void onStart() override;
-    void onUpdate() override;
-
-private:
-    float age_ = 0;
-    float startAlpha_ = 1;
-};
-
 } // namespace game

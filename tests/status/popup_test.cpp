@@ -3,6 +3,7 @@
 #include "fixture.hpp"
 
 #include "game/status/bullet_status_c.hpp"
+#include "game/status/effects.hpp"
 #include "game/status/health_bar_c.hpp"
 #include "platform/ui/gui.hpp"
 #include "platform/ui/ui.hpp"
