@@ -115,6 +115,21 @@ TEST_F(Popups, APopupRisesFadesAndGoesAfterItsLifetime) {
     EXPECT_FALSE(p);
 }
 
+TEST_F(Popups, LifetimeRemovesItsObjectInScaledTime) {
+    ape::GameObject& o = world.createObject("Melee(Clone)");
+    o.add<game::LifetimeC>().lifetime = 0.2f;
+    ape::Ref<ape::GameObject> ref(&o);
+    frames(1);
+    world.setTimeScale(0);
+    frames(60);
+    EXPECT_TRUE(ref);
+    world.setTimeScale(1);
+    frames(11);
+    EXPECT_TRUE(ref);
+    frames(2);
+    EXPECT_FALSE(ref);
+}
+
 class HealthDisplay : public statustest::World {
 protected:
     const std::vector<ape::GuiCommand>& pass() {
