@@ -1,7 +1,10 @@
 // apebreak: the game's executable.
 #include "app/options.hpp"
 #include "platform/core/world.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/log/log.hpp"
+#include "platform/runner/runner.hpp"
+#include "platform/scene/scene_manager.hpp"
 #include "platform/store/settings_store.hpp"
 
 #include <cstdio>
@@ -9,6 +12,84 @@
 #ifndef APE_VERSION
 #define APE_VERSION "0.0.0"
 #endif
+
+namespace {
+
+// ---- The headless path: content, the first scene, scripts and the content check.
+
+std::filesystem::path contentDir(const ape::Options& opts) {
+    return opts.contentDir.empty() ? ape::Content::defaultDir() : std::filesystem::path(opts.contentDir);
+}
+
+// Opens the content folder (index, templates, sound lengths) for this world.
+bool openContent(ape::World& world, const ape::Options& opts) {
+    auto& scenes = ape::SceneManager::of(world);
+    bool ok = scenes.openContent(world, contentDir(opts));
+    ape::AudioSystem::of(world).loadSounds(scenes.content().soundsDir().string());
+    return ok;
+}
+
+// The scene to start in: --scene, else the index's first scene ("MainMenu").
+std::string firstScene(ape::World& world, const ape::Options& opts) {
+    if (!opts.scene.empty()) return opts.scene;
+    return ape::SceneManager::of(world).content().firstScene();
+}
+
+// Loads every scene and template in a scratch world and prints every error; 1 if there is any.
+int checkContent(const ape::Options& opts) {
+    ape::World world;
+    ape::setLogToStderr(false);
+    auto& scenes = ape::SceneManager::of(world);
+    bool ok = scenes.openContent(world, contentDir(opts));
+    std::size_t errors = 0;
+    for (auto& e : scenes.errors()) {
+        std::printf("%s\n", e.c_str());
+        ++errors;
+    }
+    std::vector<std::string> names = ok || scenes.hasContent() ? scenes.content().sceneNames() : std::vector<std::string>{};
+    for (auto& name : names) {
+        auto errs = scenes.checkScene(world, name);
+        for (auto& e : errs) std::printf("%s\n", e.c_str());
+        errors += errs.size();
+        std::printf("%s: %s\n", name.c_str(), errs.empty() ? "ok" : "errors");
+    }
+    std::printf("apebreak: %zu scene(s), %zu template(s), %zu error(s)\n", names.size(), world.templates().size(),
+                errors);
+    return errors == 0 && scenes.hasContent() ? 0 : 1;
+}
+
+// Headless play: a script when given, else a demo of --frames frames that says what happens.
+int runHeadless(ape::World& world, const ape::Options& opts) {
+    if (!openContent(world, opts)) {
+        std::fprintf(stderr, "apebreak: the content in %s has errors\n", contentDir(opts).c_str());
+        if (!ape::SceneManager::of(world).hasContent()) return 1;
+    }
+    auto& scenes = ape::SceneManager::of(world);
+    bool demo = opts.script.empty();
+    if (demo)
+        scenes.onLoaded.push_back([&world](const std::string& name) {
+            std::printf("frame %llu: scene \"%s\" loaded, %zu objects\n",
+                        static_cast<unsigned long long>(world.time().frameCount), name.c_str(), world.objectCount());
+        });
+    std::string scene = firstScene(world, opts);
+    if (!scenes.loadScene(world, scene)) {
+        std::fprintf(stderr, "apebreak: scene \"%s\" could not be loaded\n", scene.c_str());
+        return 1;
+    }
+    if (!demo) {
+        ape::ScriptRunner runner(world);
+        return runner.runFile(opts.script);
+    }
+    std::uint64_t frames = opts.frames.value_or(600);
+    ape::log("apebreak ", APE_VERSION, ": headless run of ", frames, " frames");
+    for (std::uint64_t i = 0; i < frames && !world.quitRequested(); ++i) world.frame();
+    std::printf("stopped after %llu frames (%.1f s) in scene \"%s\" with %zu objects\n",
+                static_cast<unsigned long long>(world.time().frameCount), world.time().unscaledTime,
+                world.sceneName.c_str(), world.objectCount());
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,6 +108,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (opts->checkContent) return checkContent(*opts);
+
     std::filesystem::path dataDir;
     if (!ape::resolveDataDir(opts->dataDir, &dataDir, &error)) {
         std::fprintf(stderr, "apebreak: %s\n", error.c_str());
@@ -43,9 +126,5 @@ int main(int argc, char** argv) {
     ape::World world;
     world.setStore(std::move(store));
     if (opts->seed) world.random().seed(*opts->seed);
-    std::uint64_t frames = opts->frames.value_or(600);
-    ape::log("apebreak ", APE_VERSION, ": headless run of ", frames, " frames");
-    for (std::uint64_t i = 0; i < frames && !world.quitRequested(); ++i) world.frame();
-    ape::log("apebreak: stopped after ", world.time().frameCount, " frames");
-    return 0;
+    return runHeadless(world, *opts);
 }
