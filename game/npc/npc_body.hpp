@@ -10,6 +10,7 @@ namespace ape {
 class Animation;
 class Animator;
 class AudioSource;
+class CharacterController;
 } // namespace ape
 
 namespace game::npc {
@@ -51,12 +52,14 @@ public:
 
 private:
     ape::GameObject* self_ = nullptr;
+    ape::Ref<ape::CharacterController> controller_;
     ape::Ref<ape::Animation> clips_;
     ape::Ref<ape::Animator> animator_;
     ape::Ref<ape::AudioSource> audio_;
 };
 
-// Objects carrying the tag within `radius` of `centre` (the physics layer's sphere overlap).
+// Objects carrying the tag whose solid colliders touch the sphere (controller capsules, capsules,
+// spheres); an object with none of these counts by its position.
 void overlapTagged(ape::World& world, ape::Vec3 centre, float radius, std::string_view tag,
                    std::vector<ape::GameObject*>& out);
 
