@@ -1,11 +1,12 @@
 // apebreak: the game's executable.
 #include "app/options.hpp"
-#include "platform/core/world.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
 #include "platform/runner/runner.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/store/settings_store.hpp"
+#include "platform/ui/gui.hpp"
 
 #include <cstdio>
 
@@ -26,6 +27,7 @@ bool openContent(ape::World& world, const ape::Options& opts) {
     auto& scenes = ape::SceneManager::of(world);
     bool ok = scenes.openContent(world, contentDir(opts));
     ape::AudioSystem::of(world).loadSounds(scenes.content().soundsDir().string());
+    ape::Gui::of(world); // behaviours' onGui passes record into it from the first frame
     return ok;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The immediate-mode GUI hook. Once per frame every active behaviour's onGui() runs; the calls it
 // makes on Gui::of(world()) are recorded into a draw list (screen pixels, origin top-left). Headless
-// runs keep the list for tests; the front end draws it after the frame.
+// runs keep the list for tests; the front end draws it after the frame. The app creates the system
+// at start-up (Gui::of(world)); no pass runs before it exists.
 //
 //   void onGui() override {
 //       auto& gui = ape::Gui::of(world());
