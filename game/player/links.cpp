@@ -1,6 +1,8 @@
 #include "game/player/links.hpp"
 
+#include "game/player/controller_body.hpp"
 #include "platform/core/world.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/log/log.hpp"
 
 #include <vector>
@@ -61,12 +63,13 @@ ape::Value text(const std::string& s) { return ape::Value::of(s); }
 
 } // namespace
 
-// PHYSICS-LINK: no character controller in the tree yet; the motor stays still without one.
-std::unique_ptr<MotorBody> characterBodyOf(ape::GameObject&) { return nullptr; }
-// PHYSICS-LINK: colliders are not in the tree yet.
-ape::GameObject* colliderObject(ape::Collider&) { return nullptr; }
-// PHYSICS-LINK: ray casts are not in the tree yet; nothing blocks.
-bool raycast(ape::World&, ape::Vec3, ape::Vec3, float, int, float*) { return false; }
+std::unique_ptr<MotorBody> characterBodyOf(ape::GameObject& o) {
+    auto* cc = o.get<ape::CharacterController>();
+    return cc ? makeControllerBody(*cc) : nullptr;
+}
+
+ape::GameObject* colliderObject(ape::Collider& c) { return &c.gameObject(); }
+
 
 ape::Behaviour* questManager(ape::World& w) { return findInWorld(w, "QuestManager"); }
 void reached(ape::Behaviour* m, const std::string& name) { call(m, "reached", {text(name)}); }

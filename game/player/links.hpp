@@ -20,8 +20,6 @@ namespace game::links {
 std::unique_ptr<MotorBody> characterBodyOf(ape::GameObject& o);
 // The object a trigger contact came from.
 ape::GameObject* colliderObject(ape::Collider& c);
-// Distance to the first hit of a ray against the layers of mask, if it hits within maxDistance.
-bool raycast(ape::World& w, ape::Vec3 from, ape::Vec3 direction, float maxDistance, int mask, float* hitDistance);
 
 // ---- QuestManager (mission flow). `manager` is the mission manager behaviour.
 ape::Behaviour* questManager(ape::World& w);

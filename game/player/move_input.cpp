@@ -1,22 +1,21 @@
 #include "game/player/move_input.hpp"
 
-#include "platform/input/input.hpp"
+#include "platform/core/world.hpp"
+#include "platform/touch/touch.hpp"
 
 #include <algorithm>
 
 namespace game {
 
-namespace {
-float joystickAxis(const ape::Input&, bool) {
-    // TOUCH-LINK: the touch joystick's deflection joins here once the touch facility is in.
-    return 0;
-}
-} // namespace
-
-MoveAxes readMoveAxes(const ape::Input& input) {
-    MoveAxes a;
-    a.horizontal = std::clamp(input.getAxis("Horizontal") + joystickAxis(input, true), -1.0f, 1.0f);
-    a.vertical = std::clamp(input.getAxis("Vertical") + joystickAxis(input, false), -1.0f, 1.0f);
+MoveAxes readMoveAxes(const ape::GameObject& player) {
+    ape::World& w = player.world();
+    MoveAxes a{w.input().getAxis("Horizontal"), w.input().getAxis("Vertical")};
+    if (ape::VirtualJoystick* j = ape::VirtualJoystick::current(w))
+        if (j->enableJoystick && j->verticalAction == ape::JoystickAction::None && j->verticalSpeed > 0 &&
+            j->verticalTarget.get() == &player && !j->readInputAxes)
+            a.vertical += j->stick().y;
+    a.horizontal = std::clamp(a.horizontal, -1.0f, 1.0f);
+    a.vertical = std::clamp(a.vertical, -1.0f, 1.0f);
     return a;
 }
 

@@ -4,7 +4,7 @@
 #include "platform/core/types.hpp"
 
 namespace ape {
-class Input;
+class GameObject;
 }
 
 namespace game {
@@ -14,9 +14,12 @@ struct MoveAxes {
     float vertical = 0;
 };
 
-// "Horizontal" and "Vertical" plus the touch joystick's deflection, each clamped to -1..1, so
-// that either moves the ape.
-MoveAxes readMoveAxes(const ape::Input& input);
+// "Horizontal" and "Vertical" from the input model, plus the forward deflection of the touch
+// joystick when it leaves moving the player to the motor (active, enabled, its vertical axis aimed
+// at the player with no action of its own and a speed above 0, so that stopping the joystick stops
+// this too), each clamped to -1..1: either moves the ape. The joystick's horizontal axis turns
+// the ape through the joystick itself.
+MoveAxes readMoveAxes(const ape::GameObject& player);
 
 // d = (h, 0, v) scaled to length min(1, |d|)²: a keyboard diagonal gives length 1, half a stick
 // deflection a quarter.

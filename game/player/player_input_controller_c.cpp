@@ -106,7 +106,7 @@ void PlayerInputControllerC::onUpdate() {
     if (time().timeScale == 0) return;
     if (!motor) return;
 
-    MoveAxes axes = readMoveAxes(input());
+    MoveAxes axes = readMoveAxes(gameObject());
     motor->inputMoveDirection = transform().rotation() * shapeMove(axes.horizontal, axes.vertical);
 
     bool jumpHeld = input().getButton("Jump");

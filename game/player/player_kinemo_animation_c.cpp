@@ -79,7 +79,7 @@ void PlayerKinemoAnimationC::onUpdate() {
     if (attacking || flinch) return;
     bool grounded = !controller || controller->touchedGroundBelow();
     if (grounded) {
-        MoveAxes axes = readMoveAxes(input());
+        MoveAxes axes = readMoveAxes(player ? *player : gameObject());
         animator->setFloat(moveHorizontalState, axes.horizontal);
         animator->setFloat(moveVerticalState, axes.vertical);
         if (jumping) {

@@ -1,6 +1,6 @@
 #include "game/vehicles/vehicle_camera.hpp"
 
-#include "game/player/links.hpp"
+#include "platform/physics/physics.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -79,8 +79,9 @@ void VehicleCamera::onLateUpdate() {
     ape::Vec3 back = transform().rotation() * ape::Vec3(0, 0, -1);
     ape::Vec3 look = target->transform.position() + ape::Vec3(0, height, 0);
     float d = distance;
-    float hit = 0;
-    if (lineOfSightMask != 0 && links::raycast(world(), look, back, distance, lineOfSightMask, &hit)) d = hit;
+    if (lineOfSightMask != 0)
+        if (auto hit = ape::PhysicsWorld::raycast(world(), look, back, distance, static_cast<ape::LayerMask>(lineOfSightMask)))
+            d = hit->distance;
     transform().setPosition(look + back * d);
     if (cameraCollision) distance += (tempDistance - distance) * std::min(1.0f, lerpSpeed * dt);
 }
