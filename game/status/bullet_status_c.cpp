@@ -4,6 +4,7 @@
 #include "game/status/glue.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
 #include <array>
@@ -19,14 +20,27 @@ void BulletStatusC::Setting(int str, int mag, std::string tag, ape::GameObject* 
     int roll = random().range(damage, damageMax);
     // Widened so an extreme variance cannot overflow the bounds.
     int spread = random().range(arith::clamp32(100LL - variance), arith::clamp32(100LL + variance));
-    totalDamage = arith::clamp32(static_cast<long long>(spread) * (static_cast<long long>(playerAttack) + roll) / 100);
+    totalDamage =
+        arith::clamp32(static_cast<long long>(spread) * (static_cast<long long>(playerAttack) + roll) / 100);
 }
 
-void BulletStatusC::onStart() { variance = std::clamp(variance, 1, 100); }
+void BulletStatusC::onStart() {
+    variance = std::clamp(variance, 1, 100);
+}
+
+void BulletStatusC::onTriggerEnter(ape::Collider& other) {
+    ape::GameObject& o = colliderObject(other);
+    if (contacts_.enter(o)) hit(o);
+}
+
+void BulletStatusC::onTriggerExit(ape::Collider& other) {
+    contacts_.exit(colliderObject(other));
+}
 
 std::string BulletStatusC::damageVictim(StatusC& victim) {
     int el = static_cast<int>(element);
-    return AttackType == AtkType::Physic ? victim.OnDamage(totalDamage, el) : victim.OnMagicDamage(totalDamage, el);
+    return AttackType == AtkType::Physic ? victim.OnDamage(totalDamage, el)
+                                         : victim.OnMagicDamage(totalDamage, el);
 }
 
 void BulletStatusC::afterHit(ape::GameObject& victim) {
@@ -48,7 +62,8 @@ void BulletStatusC::hit(ape::GameObject& other) {
     ape::World& w = world();
     const bool playerSide = shooterTag == "Player";
     const bool enemySide = shooterTag == "Enemy";
-    if ((playerSide && other.tag == "Enemy") || (enemySide && (other.tag == "Player" || other.tag == "Ally"))) {
+    if ((playerSide && other.tag == "Enemy") ||
+        (enemySide && (other.tag == "Player" || other.tag == "Ally"))) {
         StatusC* victim = other.get<StatusC>();
         if (!victim) {
             ape::log("BulletStatusC on ", gameObject().name, ": ", other.name, " has no StatusC");
@@ -86,7 +101,27 @@ void BulletShotC::onStart() {
 }
 
 void BulletShotC::onUpdate() {
-    transform().translate(transform().rotation() * relativeDirection * Speed * time().deltaTime);
+    ape::Vec3 step = transform().rotation() * relativeDirection * Speed * time().deltaTime;
+    float len = glm::length(step);
+    // A fast shot can pass a thin wall between two physics steps: look along this frame's path.
+    if (ape::PhysicsWorld* physics = world().system<ape::PhysicsWorld>(); physics && len > 0) {
+        for (const ape::RaycastHit& h : physics->raycastAll(transform().position(), step, len)) {
+            if (!h.object || h.object->tag != "Wall") continue;
+            transform().setPosition(h.point);
+            hit(*h.object);
+            return;
+        }
+    }
+    transform().translate(step);
+}
+
+void BulletShotC::onTriggerEnter(ape::Collider& other) {
+    ape::GameObject& o = colliderObject(other);
+    if (contacts_.enter(o)) hit(o);
+}
+
+void BulletShotC::onTriggerExit(ape::Collider& other) {
+    contacts_.exit(colliderObject(other));
 }
 
 void BulletShotC::hit(ape::GameObject& other) {
@@ -106,6 +141,15 @@ void BulletChildGetDamageC::onStart() {
 }
 
 // ---- DamageAreaC
+
+void DamageAreaC::onTriggerEnter(ape::Collider& other) {
+    ape::GameObject& o = colliderObject(other);
+    if (contacts_.enter(o)) hit(o);
+}
+
+void DamageAreaC::onTriggerExit(ape::Collider& other) {
+    contacts_.exit(colliderObject(other));
+}
 
 void DamageAreaC::hit(ape::GameObject& other) {
     if (other.tag != "Player") return;
@@ -142,8 +186,12 @@ APE_REGISTER(BulletShotC, t) {
         .field("wallEffect", &BulletShotC::wallEffect);
 }
 
-APE_REGISTER(BulletChildGetDamageC, t) { t.field("master", &BulletChildGetDamageC::master); }
+APE_REGISTER(BulletChildGetDamageC, t) {
+    t.field("master", &BulletChildGetDamageC::master);
+}
 
-APE_REGISTER(DamageAreaC, t) { t.field("damage", &DamageAreaC::damage); }
+APE_REGISTER(DamageAreaC, t) {
+    t.field("damage", &DamageAreaC::damage);
+}
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // Attack objects: the hit carrier every blow travels with, straight projectiles, fragments that
 // inherit their parent's damage, and damaging areas.
+#include "game/status/glue.hpp"
 #include "platform/core/world.hpp"
 
 #include <string>
@@ -11,7 +12,7 @@ class StatusC;
 
 class BulletStatusC : public ape::Behaviour {
     APE_TYPE(BulletStatusC)
-public:
+  public:
     enum class AtkType { Physic, Magic };
     enum class Elementala { Normal, Fire, Ice, Earth, Lightning };
 
@@ -36,15 +37,18 @@ public:
     void hit(ape::GameObject& other);
 
     void onStart() override;
+    void onTriggerEnter(ape::Collider& other) override;
+    void onTriggerExit(ape::Collider& other) override;
 
-private:
+  private:
     std::string damageVictim(StatusC& victim);
     void afterHit(ape::GameObject& victim);
+    ContactCount contacts_;
 };
 
 class BulletShotC : public ape::Behaviour {
     APE_TYPE(BulletShotC)
-public:
+  public:
     float Speed = 20;
     ape::Vec3 relativeDirection{0, 0, 1};
     float duration = 1;
@@ -56,20 +60,30 @@ public:
 
     void onStart() override;
     void onUpdate() override;
+    void onTriggerEnter(ape::Collider& other) override;
+    void onTriggerExit(ape::Collider& other) override;
+
+  private:
+    ContactCount contacts_;
 };
 
 class BulletChildGetDamageC : public ape::Behaviour {
     APE_TYPE(BulletChildGetDamageC)
-public:
+  public:
     ape::Ref<ape::GameObject> master;
     void onStart() override;
 };
 
 class DamageAreaC : public ape::Behaviour {
     APE_TYPE(DamageAreaC)
-public:
+  public:
     int damage = 50;
     void hit(ape::GameObject& other);
+    void onTriggerEnter(ape::Collider& other) override;
+    void onTriggerExit(ape::Collider& other) override;
+
+  private:
+    ContactCount contacts_;
 };
 
 } // namespace game

@@ -82,8 +82,14 @@ void CraftingDataC::CraftData::reflect(ape::RecordBuilder<CraftData>& r) {
 APE_REGISTER(ItemDataC, t) {
     t.field("usableItem", &ItemDataC::usableItem).field("equipment", &ItemDataC::equipment);
 }
-APE_REGISTER(SkillDataC, t) { t.field("skill", &SkillDataC::skill); }
-APE_REGISTER(CharacterDataC, t) { t.field("player", &CharacterDataC::player); }
-APE_REGISTER(CraftingDataC, t) { t.field("craftingData", &CraftingDataC::craftingData); }
+APE_REGISTER(SkillDataC, t) {
+    t.field("skill", &SkillDataC::skill);
+}
+APE_REGISTER(CharacterDataC, t) {
+    t.field("player", &CharacterDataC::player);
+}
+APE_REGISTER(CraftingDataC, t) {
+    t.field("craftingData", &CraftingDataC::craftingData);
+}
 
 } // namespace game

@@ -10,7 +10,7 @@ namespace game {
 
 class ItemDataC : public ape::Behaviour {
     APE_TYPE(ItemDataC)
-public:
+  public:
     enum class EqType { Weapon, Armor };
     enum class whileAtk { MeleeFwd, Immobile, WalkFree };
 
@@ -62,7 +62,7 @@ public:
 
 class SkillDataC : public ape::Behaviour {
     APE_TYPE(SkillDataC)
-public:
+  public:
     struct Skil {
         std::string skillName;
         std::string icon;
@@ -77,7 +77,7 @@ public:
 
 class CharacterDataC : public ape::Behaviour {
     APE_TYPE(CharacterDataC)
-public:
+  public:
     struct TextDialogue {
         std::string textLine1;
         std::string textLine2;
@@ -98,7 +98,7 @@ public:
 
 class CraftingDataC : public ape::Behaviour {
     APE_TYPE(CraftingDataC)
-public:
+  public:
     enum class ItType { Usable, Equipment };
     struct Ingredients {
         int itemId = 1;

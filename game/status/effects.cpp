@@ -19,12 +19,16 @@ void DamagePopupC::onUpdate() {
     }
 }
 
-void LifetimeC::onStart() { world().destroy(&gameObject(), lifetime); }
+void LifetimeC::onStart() {
+    world().destroy(&gameObject(), lifetime);
+}
 
 APE_REGISTER(DamagePopupC, t) {
     t.field("riseSpeed", &DamagePopupC::riseSpeed).field("lifetime", &DamagePopupC::lifetime);
 }
 
-APE_REGISTER(LifetimeC, t) { t.field("lifetime", &LifetimeC::lifetime); }
+APE_REGISTER(LifetimeC, t) {
+    t.field("lifetime", &LifetimeC::lifetime);
+}
 
 } // namespace game

@@ -8,14 +8,14 @@ namespace game {
 // Makes a damage pop-up rise and fade over its life, then removes it.
 class DamagePopupC : public ape::Behaviour {
     APE_TYPE(DamagePopupC)
-public:
+  public:
     float riseSpeed = 1.5f; // units a second
     float lifetime = 1;     // seconds
 
     void onStart() override;
     void onUpdate() override;
 
-private:
+  private:
     float age_ = 0;
     float startAlpha_ = 1;
 };
@@ -23,7 +23,7 @@ private:
 // Removes its object a fixed time after its first frame (melee swings, hit effects, bodies).
 class LifetimeC : public ape::Behaviour {
     APE_TYPE(LifetimeC)
-public:
+  public:
     float lifetime = 0.2f; // seconds of scaled time
     void onStart() override;
 };

@@ -3,6 +3,8 @@
 #include "platform/core/world.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game {
 
@@ -10,5 +12,19 @@ namespace game {
 void setPopupText(ape::GameObject& popup, const std::string& text);
 // Makes the object's rigid body kinematic, if it has one.
 void makeKinematic(ape::GameObject& o);
+// The object a contact came from.
+ape::GameObject& colliderObject(ape::Collider& c);
+
+// Trigger contacts arrive per pair of colliders; an object touching with two colliders must still
+// count as one entry. Counts the touching colliders per object.
+class ContactCount {
+  public:
+    // True when this is the object's first touching collider.
+    bool enter(ape::GameObject& o);
+    void exit(ape::GameObject& o);
+
+  private:
+    std::vector<std::pair<ape::Ref<ape::GameObject>, int>> touching_;
+};
 
 } // namespace game

@@ -15,7 +15,9 @@ float percent(int value, int max) {
     if (max == 0) return 0;
     return static_cast<float>(value) * 100.0f / static_cast<float>(max);
 }
-ape::Rect at(ape::Vec3 p, float w, float h) { return {p.x, p.y, w, h}; }
+ape::Rect at(ape::Vec3 p, float w, float h) {
+    return {p.x, p.y, w, h};
+}
 } // namespace
 
 void HealthBarC::onGui() {
@@ -24,11 +26,13 @@ void HealthBarC::onGui() {
     if (!s) return;
     ape::Gui& gui = ape::Gui::of(world());
     const float bh = static_cast<float>(barHeight);
-    gui.texture(at(maxHpBarPosition, static_cast<float>(maxHpBarWidth), static_cast<float>(maxHpBarHeigh)), maxHpBar);
+    gui.texture(at(maxHpBarPosition, static_cast<float>(maxHpBarWidth), static_cast<float>(maxHpBarHeigh)),
+                maxHpBar);
     gui.texture(at(hpBarPosition, barMultiply * percent(s->health, s->maxHealth), bh), hpBar);
     gui.texture(at(mpBarPosition, barMultiply * percent(s->mana, s->maxMana), bh), mpBar);
-    gui.texture(at(expBarPosition, barMultiply * percent(s->exp, s->maxExp), static_cast<float>(expBarHeight)),
-                expBar);
+    gui.texture(
+        at(expBarPosition, barMultiply * percent(s->exp, s->maxExp), static_cast<float>(expBarHeight)),
+        expBar);
     gui.label(at(levelPosition, 50, 50), std::to_string(s->level), textStyle);
     gui.label(at(hpBarPosition, hptext, bh), std::to_string(s->health) + "/" + std::to_string(s->maxHealth),
               hpTextStyle);

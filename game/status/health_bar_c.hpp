@@ -9,12 +9,12 @@ namespace game {
 
 class HealthBarC : public ape::Behaviour {
     APE_TYPE(HealthBarC)
-public:
+  public:
     std::string maxHpBar; // texture names
     std::string hpBar;
     std::string mpBar;
     std::string expBar;
-    std::string staminaBar; // declared for the scene; not drawn
+    std::string staminaBar;                // declared for the scene; not drawn
     ape::Vec3 maxHpBarPosition{20, 20, 0}; // screen points; z unused
     ape::Vec3 hpBarPosition{152, 48, 0};
     ape::Vec3 mpBarPosition{152, 71, 0};
@@ -34,7 +34,7 @@ public:
     void onCreate() override;
     void onGui() override;
 
-private:
+  private:
     float hptext = 100;
 };
 

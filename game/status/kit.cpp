@@ -10,7 +10,8 @@ void SkillWindowC::LearnSkill::reflect(ape::RecordBuilder<LearnSkill>& r) {
 
 void SkillWindowC::LearnSkillByLevel(int lv) {
     for (const LearnSkill& l : learnSkill)
-        if (l.level <= lv && std::find(skillListSlot.begin(), skillListSlot.end(), l.skillId) == skillListSlot.end())
+        if (l.level <= lv &&
+            std::find(skillListSlot.begin(), skillListSlot.end(), l.skillId) == skillListSlot.end())
             skillListSlot.push_back(l.skillId);
 }
 

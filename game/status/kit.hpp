@@ -9,7 +9,7 @@ namespace game {
 
 class InventoryC : public ape::Behaviour {
     APE_TYPE(InventoryC)
-public:
+  public:
     int cash = 0;
     std::vector<int> itemSlot;     // item id per inventory slot
     std::vector<int> itemQuantity; // quantity per inventory slot
@@ -20,14 +20,14 @@ public:
 
 class QuestStatC : public ape::Behaviour {
     APE_TYPE(QuestStatC)
-public:
+  public:
     std::vector<int> questProgress;
     std::vector<int> questSlot;
 };
 
 class SkillWindowC : public ape::Behaviour {
     APE_TYPE(SkillWindowC)
-public:
+  public:
     // A skill granted from a level on.
     struct LearnSkill {
         int level = 1;

@@ -7,7 +7,9 @@ namespace game::mission_link {
 // MISSION-LINK: the mission manager is reached through its registered type until its header is
 // in the tree; these four functions are the only call sites to switch to direct calls.
 namespace {
-const ape::TypeInfo* managerType() { return ape::TypeInfo::find("QuestManager"); }
+const ape::TypeInfo* managerType() {
+    return ape::TypeInfo::find("QuestManager");
+}
 
 void call(ape::Behaviour* manager, const char* method, std::span<const ape::Value> args) {
     if (!manager) return;
@@ -23,7 +25,9 @@ ape::Behaviour* find(ape::World& world) {
     return t ? world.findFirstOfType(*t) : nullptr;
 }
 
-void gameOver(ape::Behaviour* manager) { call(manager, "GameOver", {}); }
+void gameOver(ape::Behaviour* manager) {
+    call(manager, "GameOver", {});
+}
 
 void gameOver(ape::Behaviour* manager, const std::string& reason) {
     ape::Value v = ape::Value::of(reason);

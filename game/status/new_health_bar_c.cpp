@@ -9,7 +9,9 @@ void NewHealthBarC::onCreate() {
     if (!player) player = world().findWithTag("Player");
 }
 
-StatusC* NewHealthBarC::playerStatus() const { return player ? player->get<StatusC>() : nullptr; }
+StatusC* NewHealthBarC::playerStatus() const {
+    return player ? player->get<StatusC>() : nullptr;
+}
 
 void NewHealthBarC::increaseHealth(int amount) {
     StatusC* s = playerStatus();
@@ -22,7 +24,9 @@ void NewHealthBarC::fillHunger(float amount) {
     if (hunger < 100) hunger += amount;
 }
 
-void NewHealthBarC::fillThirst(float /*amount*/) { thirst = 100; }
+void NewHealthBarC::fillThirst(float /*amount*/) {
+    thirst = 100;
+}
 
 bool NewHealthBarC::drainStep() {
     hunger -= 0.01f;
@@ -41,7 +45,9 @@ bool NewHealthBarC::drainStep() {
 }
 
 namespace {
-void setFill(ape::Image& img, double fill) { img.setFillAmount(static_cast<float>(fill)); }
+void setFill(ape::Image& img, double fill) {
+    img.setFillAmount(static_cast<float>(fill));
+}
 } // namespace
 
 void NewHealthBarC::onUpdate() {

@@ -10,7 +10,7 @@ class StatusC;
 
 class NewHealthBarC : public ape::Behaviour {
     APE_TYPE(NewHealthBarC)
-public:
+  public:
     ape::Ref<ape::Image> health;
     ape::Ref<ape::Image> hungerBar;
     ape::Ref<ape::Image> thirstBar;
@@ -49,7 +49,7 @@ public:
     void onUpdate() override;
     void onDisable() override;
 
-private:
+  private:
     double healthChange = 0;
     bool hurting = true;
     double drainClock_ = 0;

@@ -101,7 +101,8 @@ int StatusC::stepLevels() {
 
 void StatusC::learnSkills(int steps) {
     // Every level step ends by asking the skill window for the skills of the level reached.
-    for (int i = 0; i < steps; ++i) gameObject().sendMessage("LearnSkillByLevel", ape::Value::of(level));
+    for (int i = 0; i < steps; ++i)
+        gameObject().sendMessage("LearnSkillByLevel", ape::Value::of(level));
 }
 
 void StatusC::gainEXP(int gain) {
@@ -159,9 +160,13 @@ void StatusC::die(const std::string* reason) {
                         self.transform.rotation());
 }
 
-void StatusC::Death() { die(nullptr); }
+void StatusC::Death() {
+    die(nullptr);
+}
 
-void StatusC::Death(std::string deathReason) { die(&deathReason); }
+void StatusC::Death(std::string deathReason) {
+    die(&deathReason);
+}
 
 void StatusC::FuriousKill(ape::GameObject* prey, ape::GameObject* /*deathModel*/) {
     if (!prey) return;
@@ -202,20 +207,36 @@ void StatusC::ApplyAbnormalStat(int statId, float dur) {
         start(OnPoison(hurtTime), "OnPoison");
         break;
     }
-    case static_cast<int>(AbStat::Silence): start(OnSilence(dur), "OnSilence"); break;
-    case static_cast<int>(AbStat::Stun): start(OnStun(dur), "OnStun"); break;
-    case static_cast<int>(AbStat::WebbedUp): start(OnWebbedUp(dur), "OnWebbedUp"); break;
-    default: break;
+    case static_cast<int>(AbStat::Silence):
+        start(OnSilence(dur), "OnSilence");
+        break;
+    case static_cast<int>(AbStat::Stun):
+        start(OnStun(dur), "OnStun");
+        break;
+    case static_cast<int>(AbStat::WebbedUp):
+        start(OnWebbedUp(dur), "OnWebbedUp");
+        break;
+    default:
+        break;
     }
 }
 
 void StatusC::ApplyBuff(int statId, float dur, int amount) {
     switch (statId) {
-    case 1: start(OnBarrier(amount, dur), "OnBarrier"); break;
-    case 2: start(OnMagicBarrier(amount, dur), "OnMagicBarrier"); break;
-    case 3: start(OnBrave(amount, dur), "OnBrave"); break;
-    case 4: start(OnFaith(amount, dur), "OnFaith"); break;
-    default: break;
+    case 1:
+        start(OnBarrier(amount, dur), "OnBarrier");
+        break;
+    case 2:
+        start(OnMagicBarrier(amount, dur), "OnMagicBarrier");
+        break;
+    case 3:
+        start(OnBrave(amount, dur), "OnBrave");
+        break;
+    case 4:
+        start(OnFaith(amount, dur), "OnFaith");
+        break;
+    default:
+        break;
     }
 }
 
@@ -317,7 +338,8 @@ void StatusC::stopStateClip(const ape::AnimClipRef& clip) {
 void StatusC::SaveData() {
     ape::SettingsStore& s = store();
     auto indexed = [&](const char* prefix, const std::vector<int>& values) {
-        for (std::size_t i = 0; i < values.size(); ++i) s.setInt(prefix + std::to_string(i), values[i]);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            s.setInt(prefix + std::to_string(i), values[i]);
     };
     s.setInt("PreviousSave", 10);
     // Writing 0 here without a mission manager would throw away the stored mission.

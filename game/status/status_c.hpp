@@ -14,7 +14,7 @@ enum class AbStat { Poison, Silence, Stun, WebbedUp };
 
 class StatusC : public ape::Behaviour {
     APE_TYPE(StatusC)
-public:
+  public:
     // Damage multiplier of one element against this character, in percent.
     struct elem {
         std::string elementName;
@@ -112,7 +112,7 @@ public:
 
     void onStart() override;
 
-private:
+  private:
     bool dead = false;
 
     int stepLevels();

@@ -13,7 +13,7 @@ using game::StatusC;
 namespace {
 
 class Attack : public statustest::World {
-protected:
+  protected:
     BulletStatusC& carrier(const std::string& side, const std::string& name = "Melee(Clone)") {
         auto& b = world.createObject(name).add<BulletStatusC>();
         b.shooterTag = side;
@@ -104,9 +104,9 @@ TEST_F(Attack, EachSideHurtsOnlyTheOtherSide) {
         const char* victimTag;
         bool hurts;
     } cases[] = {
-        {"Player", "Enemy", true},   {"Player", "Player", false}, {"Player", "Ally", false},
-        {"Player", "Tree", false},   {"Enemy", "Player", true},   {"Enemy", "Ally", true},
-        {"Enemy", "Enemy", false},   {"Enemy", "Tree", false},    {"Player", "Untagged", false},
+        {"Player", "Enemy", true},   {"Player", "Player", false},  {"Player", "Ally", false},
+        {"Player", "Tree", false},   {"Enemy", "Player", true},    {"Enemy", "Ally", true},
+        {"Enemy", "Enemy", false},   {"Enemy", "Tree", false},     {"Player", "Untagged", false},
         {"Nothing", "Enemy", false}, {"Nothing", "Player", false}, {"", "Enemy", false},
     };
     for (auto& c : cases) {
@@ -120,7 +120,8 @@ TEST_F(Attack, EachSideHurtsOnlyTheOtherSide) {
         frames(1);
         bool spent = c.hurts || (std::string(c.victimTag) == "Tree" && std::string(c.side) == "Player");
         EXPECT_EQ(static_cast<bool>(attack), !spent);
-        for (auto& r : world.roots()) world.destroy(r.get());
+        for (auto& r : world.roots())
+            world.destroy(r.get());
         frames(1);
     }
 }
@@ -186,11 +187,14 @@ TEST_F(Attack, APenetratingAttackHitsEveryEnemyOnceAndStays) {
     b.penetrate = true;
     ape::Ref<ape::GameObject> attack(&b.gameObject());
     std::vector<StatusC*> row;
-    for (int i = 0; i < 3; ++i) row.push_back(&status("Guard" + std::to_string(i)));
-    for (StatusC* s : row) b.hit(s->gameObject());
+    for (int i = 0; i < 3; ++i)
+        row.push_back(&status("Guard" + std::to_string(i)));
+    for (StatusC* s : row)
+        b.hit(s->gameObject());
     frames(1);
     EXPECT_TRUE(attack);
-    for (StatusC* s : row) EXPECT_EQ(s->health, 70);
+    for (StatusC* s : row)
+        EXPECT_EQ(s->health, 70);
 }
 
 TEST_F(Attack, ANonPenetratingAttackIsSpentByItsFirstHit) {

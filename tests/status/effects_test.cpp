@@ -11,7 +11,7 @@ using game::StatusC;
 namespace {
 
 class Effects : public statustest::World {
-protected:
+  protected:
     // Seconds of scaled time (from now) at which health changed, over `seconds`.
     std::vector<double> healthChanges(StatusC& s, double seconds) {
         std::vector<double> at;
@@ -45,10 +45,10 @@ TEST_F(Effects, PoisonNeverKillsAndIsTwoPercentOfTheMaximum) {
     struct {
         int maxHealth, health, ticks, after;
     } cases[] = {
-        {100, 3, 3, 1},   // 3 - 2 = 1, then stays at 1
+        {100, 3, 3, 1}, // 3 - 2 = 1, then stays at 1
         {100, 50, 2, 46},
-        {49, 30, 3, 30},  // 2 % of 49 is 0
-        {150, 4, 1, 1},   // 4 - 3 = 1
+        {49, 30, 3, 30}, // 2 % of 49 is 0
+        {150, 4, 1, 1},  // 4 - 3 = 1
     };
     for (auto& c : cases) {
         StatusC& s = status("Guard");
@@ -187,10 +187,12 @@ TEST_F(Effects, TheChanceTestTakesHoldOnDrawsUpToOneHundredMinusTheResistance) {
 TEST_F(Effects, EachStateUsesItsOwnResistance) {
     StatusC& s = status("Guard");
     s.statusResist = {100, 100, 100, 100};
-    for (int st = 0; st < 4; ++st) s.ApplyAbnormalStat(st, 3);
+    for (int st = 0; st < 4; ++st)
+        s.ApplyAbnormalStat(st, 3);
     EXPECT_FALSE(s.poison || s.silence || s.stun || s.web || s.freeze);
     s.statusResist = {0, 100, 100, 100};
-    for (int st = 0; st < 4; ++st) s.ApplyAbnormalStat(st, 3);
+    for (int st = 0; st < 4; ++st)
+        s.ApplyAbnormalStat(st, 3);
     EXPECT_TRUE(s.poison);
     EXPECT_FALSE(s.silence || s.stun || s.web);
     s.statusResist = {100, 0, 100, 100};

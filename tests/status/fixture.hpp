@@ -16,7 +16,7 @@ namespace statustest {
 // Stands in for the mission manager: records what combat reports.
 class FakeQuestManager : public ape::Behaviour {
     APE_TYPE(FakeQuestManager)
-public:
+  public:
     int questId = 0;
     std::vector<std::string> calls;
     void GameOver() { calls.push_back("GameOver()"); }
@@ -27,7 +27,7 @@ public:
 // Counts messages sent to its object.
 class MessageProbe : public ape::Behaviour {
     APE_TYPE(MessageProbe)
-public:
+  public:
     std::vector<ape::Vec3> flinches;
     std::vector<std::string> getHp;
     std::vector<std::string> anims;
@@ -41,15 +41,17 @@ public:
 };
 
 class World : public ::testing::Test {
-protected:
+  protected:
     ape::World world;
 
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) world.frame(dt);
+        for (int i = 0; i < n; ++i)
+            world.frame(dt);
     }
     // Runs frames until the scaled clock reaches t seconds.
     void runUntil(double t) {
-        while (world.time().time + 1e-6 < t) world.frame(1.0f / 60.0f);
+        while (world.time().time + 1e-6 < t)
+            world.frame(1.0f / 60.0f);
     }
 
     ape::GameObject& character(const std::string& name, const std::string& tag = "Enemy") {
@@ -76,12 +78,14 @@ protected:
     std::size_t countNamed(const std::string& name) {
         std::size_t n = 0;
         std::vector<ape::GameObject*> stack;
-        for (auto& r : world.roots()) stack.push_back(r.get());
+        for (auto& r : world.roots())
+            stack.push_back(r.get());
         while (!stack.empty()) {
             ape::GameObject* o = stack.back();
             stack.pop_back();
             if (o->name == name && !o->isDestroyed()) ++n;
-            for (auto& c : o->childList()) stack.push_back(c.get());
+            for (auto& c : o->childList())
+                stack.push_back(c.get());
         }
         return n;
     }

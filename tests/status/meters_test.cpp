@@ -10,7 +10,7 @@ using game::StatusC;
 namespace {
 
 class Meters : public statustest::World {
-protected:
+  protected:
     statustest::FakeQuestManager* qm = nullptr;
     StatusC* status_ = nullptr;
     NewHealthBarC* bar = nullptr;
@@ -51,7 +51,8 @@ protected:
 TEST_F(Meters, ThirstRunsOutOnFrame5001AndEndsTheGameWithItsMessage) {
     makePlayer();
     EXPECT_EQ(framesUntilDeath(6000), 5001);
-    EXPECT_EQ(qm->calls, (std::vector<std::string>{"GameOver(Your player is died of Thrist. GAME OVER !!!)"}));
+    EXPECT_EQ(qm->calls,
+              (std::vector<std::string>{"GameOver(Your player is died of Thrist. GAME OVER !!!)"}));
 }
 
 TEST_F(Meters, HungerAloneLastsTenThousandFrames) {
@@ -63,7 +64,8 @@ TEST_F(Meters, HungerAloneLastsTenThousandFrames) {
         ++n;
     }
     EXPECT_EQ(n, 10000);
-    EXPECT_EQ(qm->calls, (std::vector<std::string>{"GameOver(Your player is died of Hunger. GAME OVER !!!)"}));
+    EXPECT_EQ(qm->calls,
+              (std::vector<std::string>{"GameOver(Your player is died of Hunger. GAME OVER !!!)"}));
 }
 
 TEST_F(Meters, BothRunningOutInOneFrameReportHungerFirst) {
@@ -72,8 +74,9 @@ TEST_F(Meters, BothRunningOutInOneFrameReportHungerFirst) {
     bar->hunger = 0.005f;
     bar->thirst = 0.01f;
     world.frame(1.0f / 60);
-    EXPECT_EQ(qm->calls, (std::vector<std::string>{"GameOver(Your player is died of Hunger. GAME OVER !!!)",
-                                                   "GameOver(Your player is died of Thrist. GAME OVER !!!)"}));
+    EXPECT_EQ(qm->calls,
+              (std::vector<std::string>{"GameOver(Your player is died of Hunger. GAME OVER !!!)",
+                                        "GameOver(Your player is died of Thrist. GAME OVER !!!)"}));
 }
 
 TEST_F(Meters, ThePaceFollowsUnscaledTimeNotTheFrameRate) {
@@ -177,7 +180,7 @@ TEST_F(Meters, ThePlayerIsFoundByTagWhenTheSceneLeavesItEmpty) {
 }
 
 class HurtFlash : public Meters {
-protected:
+  protected:
     ape::Image& hurt() { return *bar->hurtImage; }
 };
 
@@ -195,7 +198,8 @@ TEST_F(HurtFlash, ShowsTheOwnColourThenSixteenFadingStepsAndHidesAfter1_6Seconds
     double hiddenAt = -1;
     while (world.time().time - t0 < 2.5) {
         world.frame(1.0f / 60);
-        if (hurt().gameObject().activeSelf() && hurt().colour.a != last) alphas.push_back(last = hurt().colour.a);
+        if (hurt().gameObject().activeSelf() && hurt().colour.a != last)
+            alphas.push_back(last = hurt().colour.a);
         if (hiddenAt < 0 && !hurt().gameObject().activeSelf()) hiddenAt = world.time().time - t0;
     }
     ASSERT_EQ(alphas.size(), 15u); // 0.8 .. 0.1 while shown; 0.05 is set in the frame it hides

@@ -17,7 +17,7 @@ using game::StatusC;
 namespace {
 
 class Popups : public statustest::World {
-protected:
+  protected:
     ape::TemplateRef popup;
     void SetUp() override {
         ape::ObjectDesc root;
@@ -63,11 +63,11 @@ TEST_F(Popups, PopupsShowTheResultWherePartsSay) {
         EXPECT_NEAR(glm::length(p->transform.position() - want), 0, 1e-5f);
         EXPECT_NEAR(std::abs(glm::dot(p->transform.rotation(), b.transform().rotation())), 1, 1e-5f);
         EXPECT_EQ(popupTexts(), (std::vector<std::string>{"30"}));
-        for (auto& r : world.roots()) world.destroy(r.get());
+        for (auto& r : world.roots())
+            world.destroy(r.get());
         frames(1);
     }
 }
-
 
 TEST_F(Popups, PopupTextsForEvadedAndDeadVictims) {
     StatusC& dodger = status("Player", "Player");
@@ -89,7 +89,6 @@ TEST_F(Popups, PopupTextsForEvadedAndDeadVictims) {
     EXPECT_EQ(popupTexts(), (std::vector<std::string>{"77"}));
 }
 
-
 TEST_F(Popups, APopupWithoutTextIsLogged) {
     ape::LogCapture log;
     auto& b = carrier("Player");
@@ -97,7 +96,6 @@ TEST_F(Popups, APopupWithoutTextIsLogged) {
     b.hit(status("Guard").gameObject());
     EXPECT_TRUE(log.contains("Damage pop-up BarePopup(Clone) has no Text"));
 }
-
 
 TEST_F(Popups, APopupRisesFadesAndGoesAfterItsLifetime) {
     auto& b = carrier("Player");
@@ -131,7 +129,7 @@ TEST_F(Popups, LifetimeRemovesItsObjectInScaledTime) {
 }
 
 class HealthDisplay : public statustest::World {
-protected:
+  protected:
     const std::vector<ape::GuiCommand>& pass() {
         ape::Gui& gui = ape::Gui::of(world);
         gui.runPass(world);

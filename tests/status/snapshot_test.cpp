@@ -11,7 +11,7 @@ using game::StatusC;
 namespace {
 
 class Snapshot : public statustest::World {
-protected:
+  protected:
     ape::SettingsStore& store() { return world.store(); }
     StatusC& hero() {
         StatusC& s = status("Player", "Player");
@@ -53,15 +53,42 @@ TEST_F(Snapshot, WritesTheStatisticsTheMissionAndTheKitsSlots) {
     s.SaveData();
 
     std::vector<std::pair<std::string, int>> ints = {
-        {"PreviousSave", 10},  {"Quest", 6},          {"TempID", 2},           {"TempPlayerLevel", 4},
-        {"TempPlayerATK", 11}, {"TempPlayerDEF", 12}, {"TempPlayerMATK", 13},  {"TempPlayerMDEF", 14},
-        {"TempPlayerEXP", 15}, {"TempPlayerMaxEXP", 195}, {"TempPlayerMaxHP", 160}, {"TempPlayerMaxMP", 130},
-        {"TempPlayerSTP", 15}, {"TempCash", 900},     {"TempItem0", 4},        {"TempItemQty0", 2},
-        {"TempItem1", 0},      {"TempItemQty1", 0},   {"TempItem2", 7},        {"TempItemQty2", 1},
-        {"TempItem3", 9},      {"TempItemQty3", 5},   {"TempEquipm0", 3},      {"TempEquipm1", 8},
-        {"TempWeaEquip", 3},   {"TempArmoEquip", 8},  {"TempQuestSize", 3},    {"TempQuestp0", 1},
-        {"TempQuestp1", 0},    {"TempQuestp2", 2},    {"TempQuestSlotSize", 1}, {"TempQuestslot0", 5},
-        {"TempSkill0", 21},    {"TempSkill1", 22},    {"TempSkill2", 23},      {"TempSkillList0", 21},
+        {"PreviousSave", 10},
+        {"Quest", 6},
+        {"TempID", 2},
+        {"TempPlayerLevel", 4},
+        {"TempPlayerATK", 11},
+        {"TempPlayerDEF", 12},
+        {"TempPlayerMATK", 13},
+        {"TempPlayerMDEF", 14},
+        {"TempPlayerEXP", 15},
+        {"TempPlayerMaxEXP", 195},
+        {"TempPlayerMaxHP", 160},
+        {"TempPlayerMaxMP", 130},
+        {"TempPlayerSTP", 15},
+        {"TempCash", 900},
+        {"TempItem0", 4},
+        {"TempItemQty0", 2},
+        {"TempItem1", 0},
+        {"TempItemQty1", 0},
+        {"TempItem2", 7},
+        {"TempItemQty2", 1},
+        {"TempItem3", 9},
+        {"TempItemQty3", 5},
+        {"TempEquipm0", 3},
+        {"TempEquipm1", 8},
+        {"TempWeaEquip", 3},
+        {"TempArmoEquip", 8},
+        {"TempQuestSize", 3},
+        {"TempQuestp0", 1},
+        {"TempQuestp1", 0},
+        {"TempQuestp2", 2},
+        {"TempQuestSlotSize", 1},
+        {"TempQuestslot0", 5},
+        {"TempSkill0", 21},
+        {"TempSkill1", 22},
+        {"TempSkill2", 23},
+        {"TempSkillList0", 21},
         {"TempSkillList1", 22},
     };
     for (auto& [key, value] : ints) {
@@ -126,8 +153,9 @@ TEST_F(Snapshot, DataTablesStartWithTheirDefaultsAndTakeSceneValues) {
     ape::BehaviourDesc items;
     items.type = "ItemDataC";
     using V = ape::Value;
-    V equip = V::record({"itemName", "attack", "EquipmentType", "whileAttack", "attackSpeed"},
-                        {V::of("Rifle"), V::of(40), V::ofEnum(0, "Armor"), V::ofEnum(0, "WalkFree"), V::of(0.3f)});
+    V equip =
+        V::record({"itemName", "attack", "EquipmentType", "whileAttack", "attackSpeed"},
+                  {V::of("Rifle"), V::of(40), V::ofEnum(0, "Armor"), V::ofEnum(0, "WalkFree"), V::of(0.3f)});
     items.fields.push_back({"equipment", V::list({equip})});
     d.behaviours.push_back(items);
     ape::BehaviourDesc craft;
