@@ -165,6 +165,27 @@ TEST_F(Enemy, FlinchDuringRecoveryStillLetsTheNextCycleStart) {
     EXPECT_NEAR(hits()[1].time - start, 1.1, kFrame / 2);
 }
 
+TEST_F(Enemy, APausedGameHoldsCyclesAndChases) {
+    AIsetC& g = guard({0, 0, 0});
+    player->transform.setPosition({0, 0, 1.5f});
+    frames(2);
+    run(0.2f);
+    world.setTimeScale(0);
+    run(2.0f);
+    EXPECT_TRUE(hits().empty());
+    EXPECT_TRUE(g.attacking);
+    world.setTimeScale(1);
+    run(0.1f);
+    EXPECT_EQ(hits().size(), 1u) << "the cast resumes where it stood";
+
+    player->transform.setPosition({0, 0, 10});
+    run(0.5f); // the recovery ends and the chase begins
+    const float z = g.transform().position().z;
+    world.setTimeScale(0);
+    run(1.0f);
+    EXPECT_EQ(g.transform().position().z, z);
+}
+
 TEST_F(Enemy, StabilityIgnoresFlinches) {
     AIsetC& g = guard({0, 0, 0});
     g.stability = true;
