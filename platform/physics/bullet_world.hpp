@@ -55,6 +55,8 @@ struct Body {
     Vec3 pos{0.0f};
     Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     bool kinematic = false;
+    std::uint64_t id = 0;    // unique for the world's life
+    std::uint32_t moves = 0; // counts pose changes, so unmoved pairs keep their last test
 
     btRigidBody* rigid() const {
         return kind == BodyKind::Rigid ? static_cast<btRigidBody*>(object.get()) : nullptr;
@@ -86,6 +88,7 @@ struct Entry {
     std::unique_ptr<VehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     std::size_t index = 0;
+    std::uint64_t writtenStep = 0; // the step whose pose this entry's rigid body last wrote back
     bool dirty = true;
     bool empty() const { return colliders.empty() && !rigidbody && !car; }
 };
@@ -134,6 +137,18 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const GameObject*, Entry*> byObject;
     std::map<std::uint64_t, Collider*> colliders; // registered, by serial
     std::set<TriggerKey> pairs;                   // trigger pairs touching now
+    // The last exact test of each body pair the broadphase offers, reused while neither moves.
+    struct Tested {
+        std::uint32_t movesA, movesB;
+        std::vector<std::pair<int, int>> touches;
+    };
+    struct PairHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
+            return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+        }
+    };
+    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Tested, PairHash> tested;
+    std::uint64_t nextBodyId = 1;
     std::uint64_t nextSerial = 1;
     std::uint64_t steps = 0;
     bool anyDirty = false;
@@ -158,9 +173,12 @@ struct PhysicsWorld::Impl {
     void applyRigidSettings(Entry& e, bool force);
     void buildVehicle(Entry& e);
     bool shapeChanged(const Entry& e) const;
+    static physics_detail::ShapeKey keyOf(const Collider& c);
+    static bool characterOf(const Collider& c);
 
     // Stepping.
     void syncPoses(bool checkShapes);
+    void syncRiders();
     void syncEntry(Entry& e);
     void writeBack();
     void driveCars(float dt);

@@ -104,6 +104,27 @@ class Mover {
 
     CollisionFlags flags = CollisionFlags::None;
 
+    // Gathers, once per move, what could block the capsule anywhere within `reach` of `centre`;
+    // every sweep and ray of the move then tests only these.
+    void gather(const btVector3& centre, float reach) {
+        btVector3 lo, hi;
+        shape_.getAabb(btTransform(btQuaternion::getIdentity(), centre), lo, hi);
+        const btVector3 pad(reach, reach, reach);
+        struct Collect : btBroadphaseAabbCallback {
+            const Body* self;
+            std::vector<btCollisionObject*>* out;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (blocks(bodyOf(o), self)) out->push_back(o);
+                return true;
+            }
+        } collect;
+        collect.self = &body_;
+        collect.out = &near_;
+        near_.clear();
+        world_.getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
+    }
+
     // Sweeps one skin width further than asked, so that surfaces within the skin count as touched.
     Contact sweep(const btVector3& from, const btVector3& motion) const {
         Contact c;
@@ -111,8 +132,19 @@ class Mover {
         if (len < 1e-6f) return c;
         const btVector3 to = from + motion * ((len + skin_) / len);
         CharacterSweep cb(&body_, from, to);
-        world_.convexSweepTest(&shape_, btTransform(btQuaternion::getIdentity(), from),
-                               btTransform(btQuaternion::getIdentity(), to), cb);
+        const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+        btVector3 lo, hi;
+        shape_.getAabb(a, lo, hi);
+        btVector3 lo2, hi2;
+        shape_.getAabb(b, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        for (btCollisionObject* o : near_) {
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (!TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
+            btCollisionWorld::objectQuerySingle(&shape_, a, b, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0);
+        }
         if (!cb.hasHit()) return c;
         c.hit = true;
         c.reach = cb.m_closestHitFraction * (len + skin_);
@@ -142,7 +174,14 @@ class Mover {
                 return blocks(bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), self);
             }
         } ray(start, start - btVector3(0, 0.1f, 0), &body_);
-        world_.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+        const btTransform from(btQuaternion::getIdentity(), ray.m_rayFromWorld);
+        const btTransform to(btQuaternion::getIdentity(), ray.m_rayToWorld);
+        for (btCollisionObject* o : near_) {
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            btVector3 lo = ray.m_rayToWorld, hi = ray.m_rayFromWorld;
+            if (!TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
+            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+        }
         if (!ray.hasHit()) return Surface::Edge;
         return walkable(ray.m_hitNormalWorld.normalized()) ? Surface::Walkable : Surface::Steep;
     }
@@ -248,6 +287,7 @@ class Mover {
     const btConvexShape& shape_;
     float skin_;
     float cosLimit_;
+    std::vector<btCollisionObject*> near_;
 };
 
 } // namespace
@@ -285,6 +325,7 @@ CollisionFlags PhysicsWorld::Impl::moveCharacter(CharacterController& cc, Vec3 m
 
     const btVector3 before = obj.getWorldTransform().getOrigin();
     btVector3 start = mover.recover(before);
+    mover.gather(start, glm::length(motion) + std::max(cc.stepOffset, 0.0f) + cc.skinWidth + 0.1f);
     const btVector3 horizontal(motion.x, 0, motion.z);
     const float rise = std::max(motion.y, 0.0f);
     const float fall = std::max(-motion.y, 0.0f);
@@ -317,6 +358,7 @@ CollisionFlags PhysicsWorld::Impl::moveCharacter(CharacterController& cc, Vec3 m
     t.setPosition(vec(end) - t.rotation() * body->offset);
     body->pos = t.position();
     body->rot = t.rotation();
+    ++body->moves;
     cc.flags_ = mover.flags;
     const float dt = cc.time().deltaTime;
     cc.velocity_ = dt > 0 ? vec(end - before) / dt : Vec3(0.0f);

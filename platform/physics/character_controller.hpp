@@ -45,6 +45,10 @@ class CharacterController : public Collider {
 
     ColliderDebugShape::Type shapeType() const override { return ColliderDebugShape::Type::Capsule; }
 
+  protected:
+    void describeShape(Vec3& s, std::uint32_t&) const override { s = Vec3(radius, height, 0); }
+    bool isCharacter() const override { return true; }
+
   private:
     friend struct PhysicsWorld::Impl;
     CollisionFlags flags_ = CollisionFlags::None;

@@ -43,6 +43,9 @@ class Collider : public Behaviour {
     // Tells the physics world that a field the shape is built from changed outside the scene file
     // (sizes are noticed at the next step anyway; mesh data only through this).
     void shapeChanged();
+    // The numbers the shape is built from, so the physics world notices when they change.
+    virtual void describeShape(Vec3& size, std::uint32_t& version) const = 0;
+    virtual bool isCharacter() const { return false; }
     physics_detail::Entry* entry_ = nullptr; // set while in the physics world
     PhysicsWorld* physics_ = nullptr;
 
@@ -56,6 +59,9 @@ class BoxCollider : public Collider {
   public:
     Vec3 size{1.0f}; // full edge lengths
     ColliderDebugShape::Type shapeType() const override { return ColliderDebugShape::Type::Box; }
+
+  protected:
+    void describeShape(Vec3& s, std::uint32_t&) const override { s = size; }
 };
 
 class SphereCollider : public Collider {
@@ -63,6 +69,9 @@ class SphereCollider : public Collider {
   public:
     float radius = 0.5f;
     ColliderDebugShape::Type shapeType() const override { return ColliderDebugShape::Type::Sphere; }
+
+  protected:
+    void describeShape(Vec3& s, std::uint32_t&) const override { s = Vec3(radius, 0, 0); }
 };
 
 class CapsuleCollider : public Collider {
@@ -72,6 +81,11 @@ class CapsuleCollider : public Collider {
     float height = 2.0f; // total, end caps included
     int direction = 1;   // long axis: 0 x, 1 y, 2 z
     ColliderDebugShape::Type shapeType() const override { return ColliderDebugShape::Type::Capsule; }
+
+  protected:
+    void describeShape(Vec3& s, std::uint32_t&) const override {
+        s = Vec3(radius, height, static_cast<float>(direction));
+    }
 };
 
 // Static triangle geometry for level parts: three indices per triangle into `vertices`, in the
@@ -84,6 +98,12 @@ class MeshCollider : public Collider {
     void setMesh(std::vector<Vec3> v, std::vector<int> i);
     std::uint32_t meshVersion() const { return meshVersion_; }
     ColliderDebugShape::Type shapeType() const override { return ColliderDebugShape::Type::Mesh; }
+
+  protected:
+    void describeShape(Vec3& s, std::uint32_t& version) const override {
+        s = Vec3(0.0f);
+        version = meshVersion_;
+    }
 
   private:
     std::uint32_t meshVersion_ = 0;

@@ -50,34 +50,12 @@ Vec3 absScale(const GameObject& o) {
     return glm::abs(o.transform.lossyScale());
 }
 
-physics_detail::ShapeKey keyOf(const Collider& c) {
-    physics_detail::ShapeKey k;
-    k.type = static_cast<int>(c.shapeType());
-    k.a = c.center;
-    k.scale = absScale(c.gameObject());
-    k.trigger = c.isTrigger;
-    if (auto* cc = dynamic_cast<const CharacterController*>(&c)) {
-        k.type = 100;
-        k.b = Vec3(cc->radius, cc->height, 0);
-        k.trigger = false;
-    } else if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        k.b = box->size;
-    } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
-        k.b = Vec3(s->radius, 0, 0);
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        k.b = Vec3(cap->radius, cap->height, static_cast<float>(cap->direction));
-    } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
-        k.version = m->meshVersion();
-    }
-    return k;
-}
-
 // Shapes must overlap by this much to touch: faces that merely meet (a trigger standing on the
 // floor) do not count.
 constexpr float kTouchDepth = 1e-3f;
 
 bool isCharacter(const Collider& c) {
-    return dynamic_cast<const CharacterController*>(&c) != nullptr;
+    return PhysicsWorld::Impl::characterOf(c);
 }
 
 // Records which colliders of two bodies really touch (Bullet pairs bodies by bounding box only).
@@ -121,6 +99,20 @@ void* physics_detail::VehicleRaycaster::castRay(const btVector3& from, const btV
 }
 
 // ---- The world
+
+physics_detail::ShapeKey PhysicsWorld::Impl::keyOf(const Collider& c) {
+    physics_detail::ShapeKey k;
+    k.type = static_cast<int>(c.shapeType()) + (c.isCharacter() ? 100 : 0);
+    k.a = c.center;
+    k.scale = absScale(c.gameObject());
+    k.trigger = c.isTrigger && !c.isCharacter();
+    c.describeShape(k.b, k.version);
+    return k;
+}
+
+bool PhysicsWorld::Impl::characterOf(const Collider& c) {
+    return c.isCharacter();
+}
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dispatcher.setNearCallback(&nearCallback);
@@ -187,8 +179,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.world.stepSimulation(dt, 0);
     ++m.steps;
     m.writeBack();
-    // Colliders riding on bodies that just moved follow them before contacts are measured.
-    m.syncPoses(false);
+    m.syncRiders();
     m.world.updateAabbs();
     m.world.computeOverlappingPairs();
     m.updateTriggers();
@@ -406,6 +397,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::makeShape(const Collider& 
 
 void PhysicsWorld::Impl::addBody(Entry& e, std::unique_ptr<Body> b, int group, int mask) {
     b->entry = &e;
+    b->id = nextBodyId++;
     b->object->setUserPointer(b.get());
     if (b->kind == BodyKind::Rigid)
         world.addRigidBody(b->rigid(), group, mask);
@@ -423,7 +415,7 @@ void PhysicsWorld::Impl::rebuild(Entry& e) {
     const Quat rot = o.transform.rotation();
     e.keys.clear();
     for (Collider* c : e.colliders)
-        e.keys.push_back(keyOf(*c));
+        e.keys.push_back(Impl::keyOf(*c));
     e.ownerRigid = e.rigidbody ? e.rigidbody : (o.parent() ? o.parent()->getInParent<Rigidbody>() : nullptr);
 
     Rigidbody* rb = e.rigidbody;
@@ -578,6 +570,7 @@ void PhysicsWorld::Impl::syncEntry(Entry& e) {
         if (pos == b.pos && rot == b.rot) continue;
         b.pos = pos;
         b.rot = rot;
+        ++b.moves;
         switch (b.kind) {
         case BodyKind::Static:
         case BodyKind::Trigger:
@@ -619,6 +612,20 @@ void PhysicsWorld::Impl::syncPoses(bool checkShapes) {
     }
 }
 
+// Colliders riding on bodies that just moved (triggers on a rigid body's object, colliders on
+// its children) follow them before contacts are measured.
+void PhysicsWorld::Impl::syncRiders() {
+    for (auto& ep : entries) {
+        Entry& e = *ep;
+        bool moved = e.writtenStep == steps;
+        for (const GameObject* p = e.object->parent(); p && !moved; p = p->parent()) {
+            auto it = byObject.find(p);
+            moved = it != byObject.end() && it->second->writtenStep == steps;
+        }
+        if (moved && !e.dirty) syncEntry(e);
+    }
+}
+
 void PhysicsWorld::Impl::writeBack() {
     for (auto& ep : entries) {
         Entry& e = *ep;
@@ -631,6 +638,8 @@ void PhysicsWorld::Impl::writeBack() {
         tr.setRotation(quat(t.getRotation()));
         e.rigid->pos = tr.position();
         e.rigid->rot = tr.rotation();
+        ++e.rigid->moves;
+        e.writtenStep = steps;
     }
 }
 
@@ -665,6 +674,7 @@ void PhysicsWorld::Impl::dispatchPair(const TriggerKey& key, bool enter) {
 
 void PhysicsWorld::Impl::updateTriggers() {
     std::vector<TriggerKey> now;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
     btBroadphasePairArray& array = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < array.size(); ++i) {
         auto* oa = static_cast<btCollisionObject*>(array[i].m_pProxy0->m_clientObject);
@@ -675,15 +685,33 @@ void PhysicsWorld::Impl::updateTriggers() {
         if (a->kind != BodyKind::Trigger && b->kind != BodyKind::Trigger) continue;
         if (a->entry == b->entry) continue;
         if (a->entry->ownerRigid && a->entry->ownerRigid == b->entry->ownerRigid) continue;
-        TouchCallback cb(oa);
-        world.contactPairTest(oa, ob, cb);
-        for (auto [ia, ib] : cb.touches) {
+        // Bullet pairs in a fixed order per pair; key the cache the same way.
+        auto key = std::make_pair(a->id, b->id);
+        auto found = tested.find(key);
+        const std::vector<std::pair<int, int>>* touches = nullptr;
+        if (found != tested.end() && found->second.movesA == a->moves && found->second.movesB == b->moves) {
+            touches = &found->second.touches;
+        } else {
+            TouchCallback cb(oa);
+            world.contactPairTest(oa, ob, cb);
+            Tested& t = tested[key];
+            t = Tested{a->moves, b->moves, std::move(cb.touches)};
+            touches = &t.touches;
+        }
+        seen.push_back(key);
+        for (auto [ia, ib] : *touches) {
             Collider* ca = a->colliderAt(ia);
             Collider* cbc = b->colliderAt(ib);
             if (!ca || !cbc) continue;
             std::uint64_t sa = ca->serial(), sb = cbc->serial();
             now.emplace_back(std::min(sa, sb), std::max(sa, sb));
         }
+    }
+    // Forget pairs the broadphase no longer offers.
+    if (tested.size() > seen.size()) {
+        std::sort(seen.begin(), seen.end());
+        std::erase_if(
+            tested, [&](const auto& kv) { return !std::binary_search(seen.begin(), seen.end(), kv.first); });
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
