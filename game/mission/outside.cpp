@@ -1,0 +1,137 @@
+#include "game/mission/outside.hpp"
+
+#include "game/mission/by_name.hpp"
+#include "game/mission/scene_calls.hpp"
+#include "game/player/player_input_controller_c.hpp"
+#include "game/player/player_kinemo_animation_c.hpp"
+#include "game/status/new_health_bar_c.hpp"
+#include "game/status/status_c.hpp"
+#include "platform/log/log.hpp"
+#include "platform/touch/touch.hpp"
+
+namespace game::outside {
+
+namespace {
+// A player model may be the player object itself or a model inside it.
+template <class T> T* onPlayer(ape::GameObject* o) {
+    if (!o) return nullptr;
+    if (T* t = o->getInParent<T>()) return t;
+    return o->getInChildren<T>(true);
+}
+ape::Behaviour* byNameOnPlayer(ape::GameObject* o, std::string_view type) {
+    for (ape::GameObject* p = o; p; p = p->parent())
+        if (ape::Behaviour* b = byname::find(p, type)) return b;
+    return nullptr;
+}
+// On the object or anywhere below it (a mate's brain may sit on its model).
+ape::Behaviour* byNameBelow(ape::GameObject* o, std::string_view type) {
+    if (!o) return nullptr;
+    if (ape::Behaviour* b = byname::find(o, type)) return b;
+    for (auto& child : o->childList())
+        if (ape::Behaviour* b = byNameBelow(child.get(), type)) return b;
+    return nullptr;
+}
+} // namespace
+
+ape::Behaviour* findOnObject(ape::GameObject* o, const char* type) {
+    return byname::find(o, type);
+}
+
+// ---- StatusC
+
+void setHealth(ape::GameObject* player, int health) {
+    if (auto* s = onPlayer<StatusC>(player)) s->health = health;
+}
+
+// ---- NewHealthBarC
+
+void setHungerAndThirst(ape::GameObject* player, float hunger, float thirst) {
+    if (auto* m = onPlayer<NewHealthBarC>(player)) {
+        m->hunger = hunger;
+        m->thirst = thirst;
+    }
+}
+
+void fillThirst(ape::GameObject* player, float amount) {
+    if (auto* m = onPlayer<NewHealthBarC>(player)) m->fillThirst(amount);
+}
+
+// ---- PlayerInputControllerC
+
+ape::Behaviour* playerController(ape::GameObject* player) {
+    return onPlayer<PlayerInputControllerC>(player);
+}
+
+void setEats(ape::Behaviour* controller, bool eats) {
+    if (auto* c = dynamic_cast<PlayerInputControllerC*>(controller)) c->eats = eats;
+}
+
+// ---- WeaponSwitch: not in the tree yet, reached by its registered name.
+
+void activateEquipmentForTime(ape::GameObject* player, int equipID, float time, bool disableActiveWeapon) {
+    byname::call(byNameOnPlayer(player, "WeaponSwitch"), "activateEquipmentForTime",
+                 {ape::Value::of(equipID), ape::Value::of(time), ape::Value::of(disableActiveWeapon)});
+}
+
+void nextWeapon(ape::GameObject* player) {
+    byname::call(byNameOnPlayer(player, "WeaponSwitch"), "nextWeapon");
+}
+
+// ---- other subsystems
+
+bool inVehicleMode(ape::GameObject* hub) {
+    auto v = byname::get(hub, "DrivingManager", "ModeVehicle");
+    return v && v->kind == ape::Kind::Bool && v->b;
+}
+
+void setFollowing(ape::GameObject* ally, bool follow) {
+    byname::set(byNameBelow(ally, "AIfriendC"), "allowFollowing", ape::Value::of(follow));
+}
+
+void showFuriousTargets(ape::GameObject* player) {
+    byname::call(byNameOnPlayer(player, "FuriousAttack"), "showTargets");
+}
+
+void setArrowTarget(ape::GameObject* arrowObject, ape::GameObject* target) {
+    if (!arrowObject) return;
+    if (!byname::set(arrowObject, "arrow", "target", ape::Value::of(target)))
+        ape::log("QuestManager: the arrow ", arrowObject->name, " has no arrow behaviour to point");
+}
+
+void showSubmitText(ape::GameObject* hub) {
+    auto v = byname::get(hub, "Interactable", "submitText");
+    if (!v) return;
+    if (v->kind == ape::Kind::Object && v->obj)
+        v->obj->setActive(true);
+    else if (v->kind == ape::Kind::Behaviour && v->beh)
+        v->beh->gameObject().setActive(true);
+}
+
+void setScoreText(ape::Behaviour* hudEventHandler, int score) {
+    auto controls = byname::get(hudEventHandler, "controlsA");
+    if (!controls) return;
+    if (const ape::Value* label = controls->field("scoreText")) fx::setText(*label, std::to_string(score));
+}
+
+void setPerformance(ape::GameObject* hub, int questId) {
+    byname::call(hub, "PerformanceManager", "SetPerformance", {ape::Value::of(questId)});
+}
+
+void playDrinkAnim(ape::GameObject* player) {
+    if (auto* anim = onPlayer<PlayerKinemoAnimationC>(player)) anim->PlayDrinkAnim();
+}
+
+void playDrinkSound(ape::GameObject* hub, float volume) {
+    auto v = byname::get(hub, "SoundContainer", "drinkSound");
+    if (v && !v->s.empty()) fx::playOneShot(hub, ape::SoundRef{v->s}, volume);
+}
+
+void playPickObjectSound(ape::GameObject* hub) {
+    byname::call(hub, "SoundContainer", "PlayPickObjectSound");
+}
+
+void trackOnMinimap(ape::GameObject* minimap, ape::GameObject* tracked) {
+    if (auto* map = minimap ? minimap->getInChildren<ape::Minimap>(true) : nullptr) map->setTarget(tracked);
+}
+
+} // namespace game::outside
