@@ -243,12 +243,12 @@ void AIfriendC::FindClosest() {
     // a target lives, and never pile up while none does.
     stopRoutine("searchEnemyRoutine");
     start(searchEnemyRoutine(), "searchEnemyRoutine");
-    std::vector<ape::GameObject*> enemies = world().findAllWithTag("Enemy");
-    if (enemies.empty()) return;
     ape::Vec3 here = transform().position();
     ape::GameObject* best = nullptr;
     float bestSq = 0;
-    for (ape::GameObject* e : enemies) {
+    for (const ape::Ref<ape::GameObject>& ref : npc::taggedThisFrame(world(), "Enemy")) {
+        ape::GameObject* e = ref.get();
+        if (!e || e->isDestroyed() || e->tag != "Enemy" || !e->activeInHierarchy()) continue;
         ape::Vec3 d = e->transform.position() - here;
         float sq = glm::dot(d, d);
         if (!best || sq < bestSq) {
@@ -256,7 +256,8 @@ void AIfriendC::FindClosest() {
             bestSq = sq;
         }
     }
-    if (best && !best->isDestroyed()) {
+    if (!best) return; // no enemy at all: nothing changes
+    if (!best->isDestroyed()) {
         followTarget = best;
     } else {
         followTarget = nullptr;

@@ -171,10 +171,14 @@ bool touches(const ape::GameObject& o, ape::Vec3 centre, float radius) {
 
 // The physics layer's sphere query would narrow-test every character in a crowd for every guard
 // every frame; only the few tagged objects matter, so only their shapes are tested.
+const std::vector<ape::Ref<ape::GameObject>>& taggedThisFrame(ape::World& world, std::string_view tag) {
+    return world.systemOrAdd<TaggedThisFrame>().of(world, tag);
+}
+
 void overlapTagged(ape::World& world, ape::Vec3 centre, float radius, std::string_view tag,
                    std::vector<ape::GameObject*>& out) {
     out.clear();
-    for (const ape::Ref<ape::GameObject>& ref : world.systemOrAdd<TaggedThisFrame>().of(world, tag)) {
+    for (const ape::Ref<ape::GameObject>& ref : taggedThisFrame(world, tag)) {
         ape::GameObject* o = ref.get();
         if (!o || o->isDestroyed() || o->tag != tag || !o->activeInHierarchy()) continue;
         if (touches(*o, centre, radius)) out.push_back(o);

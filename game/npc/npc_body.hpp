@@ -58,6 +58,10 @@ private:
     ape::Ref<ape::AudioSource> audio_;
 };
 
+// The active objects carrying the tag, gathered once per frame for all brains; an object tagged
+// during a frame is seen from the next one.
+const std::vector<ape::Ref<ape::GameObject>>& taggedThisFrame(ape::World& world, std::string_view tag);
+
 // Objects carrying the tag whose solid colliders touch the sphere (controller capsules, capsules,
 // spheres); an object with none of these counts by its position.
 void overlapTagged(ape::World& world, ape::Vec3 centre, float radius, std::string_view tag,
