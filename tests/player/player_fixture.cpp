@@ -1,5 +1,7 @@
 #include "player_fixture.hpp"
 
+#include "platform/physics/physics.hpp"
+
 #include <functional>
 
 namespace playertest {
@@ -81,9 +83,19 @@ void Player::build(const std::function<void()>& configure) {
     status = &player->add<game::StatusC>();
     meters = &player->add<game::NewHealthBarC>();
     meters->allowHunger = true;
+    if (physicsBody) {
+        ape::GameObject& floor = inactive("Floor");
+        floor.transform.setPosition({0, -0.5f, 0});
+        floor.add<ape::BoxCollider>().size = {200, 1, 200};
+        floor.setActive(true);
+        player->add<ape::CharacterController>().center = {0, 1, 0};
+        player->transform.setPosition({0, 0.05f, 0});
+    }
     motor = &player->add<game::CharacterMotorC>();
-    ground = std::make_unique<PlaneBody>(*player);
-    motor->setBody(ground.get());
+    if (!physicsBody) {
+        ground = std::make_unique<PlaneBody>(*player);
+        motor->setBody(ground.get());
+    }
     attack = &player->add<game::AttackTriggerC>();
     attack->mainModel = model;
     attack->attackPoint = attackPoint;

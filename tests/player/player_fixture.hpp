@@ -107,6 +107,8 @@ protected:
     ape::GameObject* model = nullptr;
     ape::GameObject* attackPoint = nullptr;
     std::unique_ptr<PlaneBody> ground;
+    // Stand on a physics box with a capsule character controller instead of the plane.
+    bool physicsBody = false;
     QuestManager* quest = nullptr;
     dogsactive* selector = nullptr;
     ape::Animator* animator = nullptr;
