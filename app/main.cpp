@@ -4,6 +4,9 @@
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
 #include "platform/runner/runner.hpp"
+#ifdef APE_HAVE_FRONTEND
+#include "platform/frontend/frontend.hpp"
+#endif
 #include "platform/scene/scene_manager.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/gui.hpp"
@@ -78,6 +81,13 @@ int runHeadless(ape::World& world, const ape::Options& opts) {
         std::fprintf(stderr, "apebreak: scene \"%s\" could not be loaded\n", scene.c_str());
         return 1;
     }
+#ifdef APE_HAVE_FRONTEND
+    if (!opts.headless) {
+        int code = ape::runWindowed(world, opts);
+        if (code != 4) return code;
+        std::fprintf(stderr, "apebreak: no display available; running the headless demo instead\n");
+    }
+#endif
     if (!demo) {
         ape::ScriptRunner runner(world);
         return runner.runFile(opts.script);
