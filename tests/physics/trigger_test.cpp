@@ -42,7 +42,7 @@ TEST_F(Triggers, OnlyEnabledBehavioursOfActiveObjectsHearContacts) {
     EXPECT_EQ(contacts(), (Journal{"Zone enter Walker"}));
 }
 
-enum class Removal { DeactivateObject, DisableCollider, DestroyObject };
+enum class Removal { DeactivateObject, DisableCollider, DestroyObject, DestroyTheTrigger };
 struct RemovalCase {
     const char* name;
     Removal how;
@@ -52,7 +52,7 @@ struct RemovalCase {
 class RemovedInsideATrigger : public PhysicsTest, public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(RemovedInsideATrigger, ProducesItsExitOnceAndNothingMore) {
-    box("Zone", {0, 0, 0}, {4, 4, 4}, true, true);
+    GameObject& zone = box("Zone", {0, 0, 0}, {4, 4, 4}, true, true);
     GameObject& ball = sphere("Ball", {0, 0, 0}, 0.5f, false, true);
     step();
     ASSERT_EQ(contacts(), (Journal{"Zone enter Ball", "Ball enter Zone"}));
@@ -67,6 +67,9 @@ TEST_P(RemovedInsideATrigger, ProducesItsExitOnceAndNothingMore) {
     case Removal::DestroyObject:
         world.destroy(&ball);
         break;
+    case Removal::DestroyTheTrigger:
+        world.destroy(&zone);
+        break;
     }
     step(3);
     EXPECT_EQ(contacts(), GetParam().journal);
@@ -80,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         // collider leaves the rest of its object listening.
         RemovalCase{"DeactivateObject", Removal::DeactivateObject, {"Zone exit Ball"}},
         RemovalCase{"DisableCollider", Removal::DisableCollider, {"Zone exit Ball", "Ball exit Zone"}},
-        RemovalCase{"DestroyObject", Removal::DestroyObject, {"Zone exit Ball"}}),
+        RemovalCase{"DestroyObject", Removal::DestroyObject, {"Zone exit Ball"}},
+        RemovalCase{"DestroyTheTrigger", Removal::DestroyTheTrigger, {"Ball exit Zone"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Triggers, ReactivatedInsideATriggerEntersAgain) {
@@ -134,6 +138,21 @@ TEST_F(Triggers, FallingRigidBodyEntersATriggerBelowIt) {
     step(100);
     EXPECT_EQ(contacts(), (Journal{"Pad enter Crate", "Crate enter Pad"}));
     EXPECT_NEAR(crate.transform.position().y, 0.25f, 0.05f);
+}
+
+TEST_F(Triggers, TriggerOnAFallingBodysChildFollowsItIntoAZone) {
+    ground();
+    box("Pad", {0, 0.5f, 0}, {3, 1, 3}, true, true);
+    GameObject& crate = box("Crate", {0, 6, 0}, {0.5f, 0.5f, 0.5f});
+    crate.add<Rigidbody>();
+    GameObject& feeler = world.createObject("Feeler", &crate);
+    feeler.transform.localPosition = {0, 0.5f, 0};
+    auto& s = feeler.add<SphereCollider>();
+    s.radius = 0.1f;
+    s.isTrigger = true;
+    step(100);
+    // The feeler, a child of the crate, falls with it: the crate's box reaches the pad first.
+    EXPECT_EQ(contacts(), (Journal{"Pad enter Crate", "Pad enter Feeler"}));
 }
 
 TEST_F(Triggers, NothingIsReportedWhileTimeStandsStill) {
