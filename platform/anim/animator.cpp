@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace ape {
 
@@ -80,8 +81,9 @@ APE_REGISTER(Animation, t) {
 
 namespace {
 
-// Calls each event whose time lies in [from, to) on the object's behaviours; for looping clips the
-// events of every cycle crossed.
+// Calls each event whose time lies in (from, to] on the object's behaviours (and those at 0 when a
+// play starts); for looping clips the events of every cycle crossed. A little slack keeps frame
+// times that add up to an event's time from missing it.
 void fireEventsIn(GameObject& o, const std::vector<AnimEvent>& events, float length, bool loop, float from, float to) {
     if (events.empty() || to <= from) return;
     if (!loop) {
@@ -94,7 +96,9 @@ void fireEventsIn(GameObject& o, const std::vector<AnimEvent>& events, float len
     for (float c = cycleFrom; c <= cycleTo; c += 1) {
         for (const AnimEvent& e : events) {
             float at = c * length + e.time;
-            if (at < from || at >= to) continue;
+            constexpr float slack = 1e-5f;
+            bool starting = from == 0 && at <= slack;
+            if (!starting && (at <= from + slack || at > to + slack)) continue;
             if (!keep->alive || !o.activeInHierarchy()) return;
             BoundArgs a;
             a.i = e.intArg;
@@ -305,7 +309,7 @@ const AnimationClipInfo* Animation::info(std::string_view name) const {
 void Animation::ensureStates() {
     // Clips may be added by code after creation: new ones get states, old states keep their play state.
     for (auto& c : clips) {
-        if (findState(c.name)) continue;
+        if (std::as_const(*this).findState(c.name)) continue;
         AnimationState s;
         s.name = c.name;
         s.length = c.length;

@@ -182,7 +182,8 @@ void Tweens::update(World& w) {
         }
         if (!t.started) begin(t);
         t.elapsed += dt;
-        float k = t.duration > 0 ? std::min(1.0f, t.elapsed / t.duration) : 1.0f;
+        // A little slack, so that frame times adding up to the duration end it on that frame.
+        float k = t.duration > 0 && t.elapsed + 1e-5f < t.duration ? t.elapsed / t.duration : 1.0f;
         float e = k >= 1 ? 1.0f : ease(t.opts.ease, k);
         Transform& tr = t.object->transform;
         if (t.kind == Motion::Move) {
