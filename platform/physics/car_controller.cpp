@@ -1,4 +1,3 @@
-#include "platform/log/log.hpp"
 #include "platform/physics/bullet_world.hpp"
 
 #include <cmath>
@@ -34,8 +33,6 @@ APE_REGISTER(CarController, t) {
 }
 
 void CarController::onCreate() {
-    if (!gameObject().get<Rigidbody>())
-        log("CarController on '", gameObject().path(), "' needs a Rigidbody on the same object to drive");
     PhysicsWorld::of(world()).impl().addCar(*this);
 }
 

@@ -78,6 +78,7 @@ class CarController : public Behaviour {
     float throttle_ = 0; // -1..1 engine share
     float brake_ = 0;    // brake force per wheel
     bool handBrake_ = false;
+    bool warned_ = false; // about a missing Rigidbody
 };
 
 } // namespace ape

@@ -419,6 +419,10 @@ void PhysicsWorld::Impl::rebuild(Entry& e) {
     e.ownerRigid = e.rigidbody ? e.rigidbody : (o.parent() ? o.parent()->getInParent<Rigidbody>() : nullptr);
 
     Rigidbody* rb = e.rigidbody;
+    if (e.car && !o.get<Rigidbody>() && !e.car->warned_) {
+        e.car->warned_ = true;
+        log("CarController on '", o.path(), "' needs a Rigidbody on the same object to drive");
+    }
     for (Collider* c : e.colliders) {
         const bool character = isCharacter(*c);
         if (!character && !c->isTrigger && rb) continue; // part of the rigid body below

@@ -1,5 +1,6 @@
 // The car controller: parked, driving, steering, braking, reversing, and its speed.
 #include "physics_fixture.hpp"
+#include "platform/log/log.hpp"
 
 #include <cmath>
 
@@ -123,6 +124,18 @@ TEST_F(Cars, WheelsRollOverTriggersAndIgnoreTheCarsOwnTrigger) {
     EXPECT_NEAR(position().y, height, 0.01f);
     for (std::size_t i = 0; i < car->wheelCount(); ++i)
         EXPECT_TRUE(car->wheelOnGround(i)) << i;
+}
+
+TEST_F(PhysicsTest, CarWithoutARigidBodySaysSoOnceAndStands) {
+    LogCapture log;
+    GameObject& o = object("Cart", {0, 1, 0});
+    auto& car = o.add<CarController>();
+    o.add<BoxCollider>();
+    world.input().setAxis("Vertical", 1);
+    step(20);
+    EXPECT_EQ(log.count("CarController on '/Cart' needs a Rigidbody on the same object to drive"), 1u);
+    EXPECT_EQ(car.speed(), 0.0f);
+    EXPECT_EQ(o.transform.position(), Vec3(0, 1, 0));
 }
 
 } // namespace
