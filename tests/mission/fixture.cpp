@@ -91,12 +91,12 @@ void MissionScene::begin(std::vector<game::AllQuests> table, int tutorialPages) 
         panelWithText(world, hud, name);
     auto& gameOverAnim = ui("gameOverPanel")->add<Animation>();
     gameOverAnim.playAutomatically = false;
-    if (withGameOverClips)
-        for (const char* clip : {"GameOver_Open", "GameOver_Close"}) {
-            AnimationClipInfo c;
-            c.name = clip;
-            gameOverAnim.clips.push_back(c);
-        }
+    for (const char* clip : {"GameOver_Open", "GameOver_Close"}) {
+        AnimationClipInfo c;
+        c.name = clip;
+        c.length = 1;
+        gameOverAnim.clips.push_back(c);
+    }
     ui("EatBAR")->get<Image>()->type = ImageType::Filled;
     timer = &ui("timerPanel")->add<game::TimerMission>();
     timer->timeText = ui("timerPanel")->find("Text");

@@ -48,7 +48,6 @@ struct MissionScene {
     std::vector<ape::GameObject*> models;    // the selector's 3 ape models
     ape::GameObject* playerObject = nullptr; // the selector's player object
     ape::GameObject* pages = nullptr;        // the tutorial panel
-    bool withGameOverClips = false;          // the game-over panel's two clips
 
     // Builds everything inactive; `begin` brings it live with this quest table.
     MissionScene(); // with the scene stubs open

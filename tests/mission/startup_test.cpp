@@ -241,7 +241,7 @@ TEST(QuestStartUp, Quest4HandsControlToTheRaftAfterItsCutScene) {
     EXPECT_FALSE(s.dogs->cams->activeSelf());
 }
 
-TEST(GameCompleted, PastTheTableShowsTheTwoTexts) {
+TEST(GameCompleted, PastTheTableShowsTheTwoTextsAndClips) {
     MissionScene s;
     ape::LogCapture log;
     startAt(s, 2, 2);
@@ -250,12 +250,17 @@ TEST(GameCompleted, PastTheTableShowsTheTwoTexts) {
     // The quest's group and start point are still applied.
     EXPECT_TRUE(s.groups[2]->activeSelf());
     EXPECT_EQ(s.playerObject->transform.position(), s.starts[2]->transform.position());
+    auto* anim = s.ui("gameOverPanel")->get<ape::Animation>();
     EXPECT_EQ(s.text("gameOverPanel"), "Game Completed !");
+    EXPECT_TRUE(anim->isPlaying("GameOver_Open"));
     runSeconds(s.world, 3 - 1.0f / 60);
     EXPECT_EQ(s.text("gameOverPanel"), "Game Completed !");
     runSeconds(s.world, 1.0f / 60);
     EXPECT_EQ(s.text("gameOverPanel"), "FROM NOW, HORSE RULES !");
     EXPECT_FALSE(s.ui("panel")->activeSelf());
+    EXPECT_FALSE(anim->isPlaying("GameOver_Close"));
+    runSeconds(s.world, 2);
+    EXPECT_TRUE(anim->isPlaying("GameOver_Close"));
 }
 
 TEST(QuestStartUp, TheTimerLabelReadsTheDefaultCountAsIs) {
