@@ -58,8 +58,7 @@ TEST_F(Show, GuardStateMachineRunsHurtsAndAttacks) {
     EXPECT_EQ(an.currentStateName(), "idle");
 }
 
-// Off until the clip player stops recursing when it builds the states of clips set before creation.
-TEST_F(Show, DISABLED_GuardLegacyClipsFollowTheChase) {
+TEST_F(Show, GuardLegacyClipsFollowTheChase) {
     AIsetC& g = guard({0, 0, 0});
     g.idleAnimation = {"Idle"};
     g.movingAnimation = {"Run"};
@@ -94,8 +93,7 @@ TEST_F(Show, AllyStateMachineAndComboStates) {
     EXPECT_EQ(an.currentStateName(), "Hook");
 }
 
-// Off for the same reason as the guard's clip test.
-TEST_F(Show, DISABLED_AllyHurtClipPlaysOnItsOwnLayer) {
+TEST_F(Show, AllyHurtClipPlaysOnItsOwnLayer) {
     AIfriendC& a = ally({0, 0, 3});
     a.movingAnimation = {"Run"};
     a.idleAnimation = {"Idle"};
