@@ -177,7 +177,7 @@ struct PhysicsWorld::Impl {
     static bool characterOf(const Collider& c);
 
     // Stepping.
-    void syncPoses(bool checkShapes);
+    void syncPoses();
     void syncRiders();
     void syncEntry(Entry& e);
     void writeBack();
@@ -188,7 +188,6 @@ struct PhysicsWorld::Impl {
 
     // Queries.
     bool accepts(const Body* b, LayerMask mask, bool includeTriggers) const;
-    void sweepCharacter(CharacterController& cc, Vec3 motion);
 
     // Character controller.
     CollisionFlags moveCharacter(CharacterController& cc, Vec3 motion);

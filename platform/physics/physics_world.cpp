@@ -35,8 +35,8 @@ class VehicleRaycaster : public btVehicleRaycaster {
 
 namespace {
 
-// Pairs with a trigger or a character on either side get no contact response from Bullet: triggers
-// are tested separately, characters are pushed only by their own sweeps.
+// Bullet's narrow phase skips every pair with a trigger: triggers get their own exact test after the
+// step. Characters are kinematic objects here, so bodies bump off them and never move them.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -168,13 +168,13 @@ std::uint64_t PhysicsWorld::stepCount() const {
 
 void PhysicsWorld::syncTransforms() {
     impl_->flush();
-    impl_->syncPoses(true);
+    impl_->syncPoses();
 }
 
 void PhysicsWorld::fixedStep(World&, float dt) {
     Impl& m = *impl_;
     m.flush();
-    m.syncPoses(true);
+    m.syncPoses();
     m.driveCars(dt);
     m.world.stepSimulation(dt, 0);
     ++m.steps;
@@ -598,20 +598,18 @@ void PhysicsWorld::Impl::syncEntry(Entry& e) {
     }
 }
 
-void PhysicsWorld::Impl::syncPoses(bool checkShapes) {
+void PhysicsWorld::Impl::syncPoses() {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = *entries[i];
         if (e.dirty) {
             rebuild(e);
             continue;
         }
-        if (checkShapes) {
-            if (shapeChanged(e)) {
-                rebuild(e);
-                continue;
-            }
-            applyRigidSettings(e, false);
+        if (shapeChanged(e)) {
+            rebuild(e);
+            continue;
         }
+        applyRigidSettings(e, false);
         syncEntry(e);
     }
 }
