@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestCase{"enemyFourAbove", {0, 0, -3}, {2, 4, 0}, State::Moving},
                       RestCase{"enemyTooHigh", {0, 0, -3}, {1, 4.5f, 0}, State::Idle},
                       RestCase{"enemyTooLow", {0, 0, -3}, {1, -4.5f, 0}, State::Idle},
+                      RestCase{"enemyFar", {0, 0, -3}, {25, 0, 0}, State::Idle}, // the nearest, but out of reach
                       RestCase{"enemyFarAndMasterFar", {0, 0, -19}, {25, 0, 0}, State::FollowMaster}),
     [](const auto& info) { return std::string(info.param.name); });
 
