@@ -4,8 +4,8 @@
 
 namespace game::mission_link {
 
-// MISSION-LINK: the mission manager is reached through its registered type until its header is
-// in the tree; these four functions are the only call sites to switch to direct calls.
+// The mission library builds on this one, so the manager is reached through its registered type
+// and method names rather than its header; these functions are the only call sites.
 namespace {
 const ape::TypeInfo* managerType() {
     return ape::TypeInfo::find("QuestManager");
