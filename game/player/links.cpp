@@ -3,6 +3,7 @@
 #include "game/player/controller_body.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/touch/touch.hpp"
 #include "platform/log/log.hpp"
 
 #include <vector>
@@ -127,14 +128,13 @@ ape::GameObject* allyModel(ape::GameObject* mate) {
 }
 
 void minimapFollow(ape::GameObject* minimapObject, ape::GameObject* player) {
-    // MINIMAP-LINK: the minimap facility is not in the tree yet; its camera follows by this field.
+    if (!minimapObject || !player) return;
+    // The minimap switch's camera carries the map; a map on the tagged object itself also counts.
     ape::GameObject* cam = objectField(findOn(minimapObject, "MinimapOnOffC"), "minimapCam");
-    if (!cam || !player) return;
-    for (auto& b : cam->behaviours())
-        if (fieldOf(b.get(), "target")) {
-            const ape::FieldInfo* f = fieldOf(b.get(), "target");
-            std::string error;
-            f->set(b.get(), ape::Value::of(player), &error);
+    for (ape::GameObject* o : {cam, minimapObject})
+        if (auto* map = o ? o->getInChildren<ape::Minimap>(true) : nullptr) {
+            map->setTarget(player);
+            return;
         }
 }
 

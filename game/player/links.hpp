@@ -60,7 +60,8 @@ void rifleToMelee(ape::GameObject* player);
 // ---- Allies: the visible model of the mate's AIfriendC (the mate itself when it has none).
 ape::GameObject* allyModel(ape::GameObject* mate);
 
-// ---- Minimap: the minimap camera of the object tagged "Minimap" follows `player`.
+// ---- Minimap: the map on the minimap camera of the object tagged "Minimap" (its MinimapOnOffC's
+// minimapCam) follows `player`.
 void minimapFollow(ape::GameObject* minimapObject, ape::GameObject* player);
 
 } // namespace game::links

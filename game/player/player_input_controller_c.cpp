@@ -9,6 +9,7 @@
 #include "game/status/new_health_bar_c.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/store/settings_store.hpp"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ APE_REGISTER(PlayerInputControllerC, t) {
         .field("questM", &C::questM)
         .field("colQuest", &C::colQuest)
         .field("motor", &C::motor)
+        .field("controller", &C::controller)
         .field("eats", &C::eats)
         .field("runr", &C::runr)
         .field("tutorial", &C::tutorial)
@@ -65,6 +67,7 @@ void PlayerInputControllerC::onCreate() {
         femaleSleepPos = home->findChild("FEMALE");
     }
     motor = get<CharacterMotorC>();
+    controller = get<ape::CharacterController>();
     stamina = maxStamina;
     if (!mainModel)
         if (StatusC* s = status()) mainModel = s->mainModel;
@@ -126,11 +129,16 @@ void PlayerInputControllerC::onUpdate() {
             motor->movement.maxForwardSpeed = sprintSpeed;
             motor->movement.maxSidewaysSpeed = sprintSpeed;
         }
-    } else if (sprintHeld && axes.vertical > 0 && motor->touchedGroundBelow() && canSprint && stamina > 0 &&
+    } else if (sprintHeld && axes.vertical > 0 && touchedGround() && canSprint && stamina > 0 &&
                !winded_) {
         sprint = true;
         start(Dasher(), "Dasher");
     }
+}
+
+bool PlayerInputControllerC::touchedGround() const {
+    if (controller) return controller->isGrounded();
+    return motor && motor->touchedGroundBelow();
 }
 
 void PlayerInputControllerC::endSprint() {

@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace ape {
+class CharacterController;
+}
+
 namespace game {
 
 class AttackTriggerC;
@@ -44,6 +48,7 @@ public:
     ape::Ref<ape::Behaviour> questM;   // the mission manager
     ape::Ref<ape::Behaviour> colQuest; // the collection side quest
     ape::Ref<CharacterMotorC> motor;
+    ape::Ref<ape::CharacterController> controller;
     bool eats = false;
     bool runr = false;
     bool tutorial = true;
@@ -77,6 +82,7 @@ public:
 
 private:
     void sleepGlide();
+    bool touchedGround() const;
     void endSprint();
     ape::GameObject* hub() const; // the mission manager's object
     AttackTriggerC* attack() const;

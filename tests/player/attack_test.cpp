@@ -6,6 +6,7 @@
 #include "game/vehicles/tps_camera_c.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/log/log.hpp"
+#include "platform/touch/touch.hpp"
 
 using namespace ape;
 using game::AttackTriggerC;
@@ -59,6 +60,18 @@ TEST_F(Attack, CreationTagsThePlayerCopiesStrengthAndBindsTheStatusRecord) {
     EXPECT_TRUE(status->useKinemo);
     EXPECT_FALSE(icon->activeSelf());
     EXPECT_FALSE(attack->freeze);
+}
+
+TEST_F(Attack, TheMinimapCameraFollowsThePlayer) {
+    Minimap* map = nullptr;
+    ready([&] {
+        GameObject& hudMap = world.createObject("MinimapSwitch");
+        hudMap.tag = "Minimap";
+        GameObject& mapCam = world.createObject("MinimapCamera");
+        map = &mapCam.add<Minimap>();
+        hudMap.add<playertest::MinimapOnOffC>().minimapCam = &mapCam;
+    });
+    EXPECT_EQ(map->followed(), player);
 }
 
 TEST_F(Attack, MissingAttackPointIsMadeFromItsTemplateOrFreezesTheComponent) {

@@ -2,7 +2,10 @@
 // sprint starts, ends and stamina.
 #include "player_fixture.hpp"
 
+#include "platform/touch/touch.hpp"
+
 #include <cmath>
+#include <functional>
 
 using namespace ape;
 
@@ -41,6 +44,42 @@ TEST_F(Controller, StickAndKeysAreShapedIntoTheMoveDirection) {
         EXPECT_NEAR(motor->inputMoveDirection.z, c.expected.z, 1e-5f) << c.h << "," << c.v;
         EXPECT_EQ(motor->inputMoveDirection.y, 0.0f);
     }
+}
+
+TEST_F(Controller, TheTouchJoysticksForwardDeflectionMovesTheApeWhenItLeavesMovingToTheMotor) {
+    auto& stick = world.createObject("Joystick").add<VirtualJoystick>();
+    stick.verticalAction = JoystickAction::None;
+    stick.setTargets(player);
+    stick.setStick({0, 0.5f});
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        float keyboard;
+        float expected;
+    } cases[] = {
+        {"joystick alone", [] {}, 0, 0.25f},
+        {"with the keys, clamped", [] {}, 1, 1},
+        {"stopped joystick", [&] { stick.setSpeeds(0, 0); }, 0, 0},
+        {"joystick moving the ape itself", [&] { stick.verticalAction = JoystickAction::Translate; }, 0, 0},
+        {"aimed elsewhere", [&] { stick.setTargets(hub); }, 0, 0},
+    };
+    for (auto& c : cases) {
+        stick.verticalAction = JoystickAction::None;
+        stick.setSpeeds(70, 4);
+        stick.setTargets(player);
+        c.setup();
+        axes(0, c.keyboard);
+        frames(1);
+        EXPECT_NEAR(motor->inputMoveDirection.z, c.expected, 1e-5f) << c.name;
+    }
+    // The walk cycle and the sprint follow the joystick as they follow the keys.
+    axes(0, 0);
+    stick.setTargets(player);
+    stick.setStick({0, 1});
+    in().setButton("Sprint", true);
+    frames(2);
+    EXPECT_FLOAT_EQ(animator->getFloat("vertical"), 1.0f);
+    EXPECT_TRUE(controller->sprint);
 }
 
 TEST_F(Controller, InputIsRelativeToTheWayTheApeFaces) {

@@ -46,6 +46,7 @@ APE_REGISTER(WeaponSwitch, t) {
     t.field("weaponsOnHand", &WeaponSwitch::weaponsOnHand);
     t.method("saveWeapon", &WeaponSwitch::saveWeapon).method("rifleToMelee", &WeaponSwitch::rifleToMelee);
 }
+APE_REGISTER(MinimapOnOffC, t) { t.field("minimapCam", &MinimapOnOffC::minimapCam); }
 APE_REGISTER(AIfriendC, t) { t.field("mainModel", &AIfriendC::mainModel); }
 
 ape::Animator& addAnimator(ape::GameObject& model) {

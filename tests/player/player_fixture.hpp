@@ -91,6 +91,11 @@ public:
     void saveWeapon(int id) { note(*this, "WeaponSwitch.saveWeapon(" + std::to_string(id) + ")"); }
     void rifleToMelee() { note(*this, "WeaponSwitch.rifleToMelee"); }
 };
+class MinimapOnOffC : public ape::Behaviour {
+    APE_TYPE(MinimapOnOffC)
+public:
+    ape::Ref<ape::GameObject> minimapCam;
+};
 class AIfriendC : public ape::Behaviour {
     APE_TYPE(AIfriendC)
 public:
