@@ -237,12 +237,16 @@ LightSet nightDefaults() {
 
 namespace {
 Colour mix(Colour a, Colour b, float t) {
+    if (t <= 0) return a;
+    if (t >= 1) return b;
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 } // namespace
 
 LightSet LightingSettings::current() const {
     float t = amount_;
+    if (t <= 0) return day;
+    if (t >= 1) return night;
     LightSet o;
     o.sunColour = mix(day.sunColour, night.sunColour, t);
     o.sunIntensity = day.sunIntensity + (night.sunIntensity - day.sunIntensity) * t;

@@ -378,6 +378,9 @@ Model bottle() {
 Model bed() {
     B b("bed");
     b.add("Frame", R::Static, S::Box, {0, 0.25f, 0}, {1.0f, 0.3f, 2.0f}, hex(0x6d4c33));
+    for (int i = 0; i < 4; ++i)
+        b.add("Leg", R::Static, S::Box, {(i & 1) ? 0.44f : -0.44f, 0.06f, (i & 2) ? 0.94f : -0.94f}, {0.1f, 0.12f, 0.1f},
+              hex(0x5a3d28));
     b.add("Mattress", R::Static, S::Box, {0, 0.45f, 0}, {0.95f, 0.14f, 1.95f}, hex(0xdedede));
     b.add("Blanket", R::Static, S::Box, {0, 0.5f, -0.25f}, {0.98f, 0.08f, 1.3f}, hex(0x5b7fb0));
     b.add("Pillow", R::Static, S::Box, {0, 0.56f, 0.75f}, {0.6f, 0.12f, 0.3f}, hex(0xf6f6f6));

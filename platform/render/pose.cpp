@@ -245,7 +245,9 @@ PoseParams poseParams(const PoseInput& in) {
         float breathe = std::sin(kTau * t / 3.5f);
         p.fallRoll = 90 * down;
         p.legL = p.legR = 35 * down;
-        p.armL = p.armR = 45 * down;
+        p.armL = 50 * down;
+        p.armR = 70 * down; // the upper arm rests in front of the body
+
         p.headPitch = 12 * down;
         p.squash = 1 + 0.02f * breathe * down;
         break;
