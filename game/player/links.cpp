@@ -109,9 +109,6 @@ void showNext(ape::GameObject* hub, ape::GameObject* item) {
     call(findOn(hub, "PointsAndDestinations"), "showNext", {ape::Value::of(item)});
 }
 
-// MISSION-LINK: the process-wide store values are not in the tree yet; the first model is taken.
-int selectedModelIndex() { return 0; }
-
 void enableArea(ape::GameObject* area, int on) { call(findOn(area, "EnableAreaC"), "EnableArea", {ape::Value::of(on)}); }
 
 void saveWeapon(ape::GameObject* player, int id) {

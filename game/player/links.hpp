@@ -46,9 +46,6 @@ void resumeJoystick(ape::GameObject* hub);                                      
 std::vector<ape::GameObject*> squad1Models(ape::GameObject* hub);                     // dogsactive
 void showNext(ape::GameObject* hub, ape::GameObject* item);                          // PointsAndDestinations
 
-// ---- The store's selected character index (gameplay.count), which indexes the player models.
-int selectedModelIndex();
-
 // ---- Area activation.
 void enableArea(ape::GameObject* area, int on); // EnableAreaC.EnableArea
 

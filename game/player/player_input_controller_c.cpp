@@ -1,5 +1,7 @@
 #include "game/player/player_input_controller_c.hpp"
 
+#include "game/mission/keys.hpp"
+#include "game/mission/process_wide.hpp"
 #include "game/player/attack_trigger_c.hpp"
 #include "game/player/character_motor_c.hpp"
 #include "game/player/items.hpp"
@@ -247,12 +249,12 @@ void PlayerInputControllerC::triggerExit(ape::GameObject& other) {
 // ---- Picking up
 
 void PlayerInputControllerC::checkIfFoodQuest() {
-    int quest = store().getInt("Quest");
+    int quest = store().getInt(keys::Quest);
     if (quest == 3 || quest == 12) links::consumed(questM.get(), "Apple");
 }
 
 void PlayerInputControllerC::checkIfPickObjectQuest() {
-    if (store().getInt("Quest") == 4) links::consumed(questM.get(), "Log");
+    if (store().getInt(keys::Quest) == 4) links::consumed(questM.get(), "Log");
 }
 
 ape::Routine PlayerInputControllerC::picked(ape::Ref<ape::GameObject> pickedObject) {
@@ -284,7 +286,7 @@ ape::Routine PlayerInputControllerC::picked(ape::Ref<ape::GameObject> pickedObje
         int index = n == "Book1" ? 0 : n == "Test" ? 1 : n == "Bag" ? 2 : -1;
         if (index >= 0) {
             std::vector<ape::GameObject*> models = links::squad1Models(hub());
-            std::size_t k = static_cast<std::size_t>(links::selectedModelIndex());
+            std::size_t k = static_cast<std::size_t>(process::gameplay.count);
             ape::GameObject* model = k < models.size() ? models[k] : nullptr;
             if (auto* items = model ? model->get<ItemsManager>() : nullptr)
                 items->EnableItem(index, pickedObject.get(), hub());

@@ -1,6 +1,7 @@
 // Trigger contacts, picking up every kind of item, eating, and sleeping.
 #include "player_fixture.hpp"
 
+#include "game/mission/process_wide.hpp"
 #include "game/player/items.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
@@ -199,6 +200,20 @@ TEST_F(Actions, HandHeldItemsShowOnTheSelectedModelAndRevealTheNextDestination) 
                   std::vector<std::string>{std::string("PointsAndDestinations.showNext(") + c.name + ")"});
         EXPECT_EQ(callsTo("SoundContainer").size(), 1u);
     }
+}
+
+TEST_F(Actions, TheHandHeldItemGoesToTheModelChosenInTheStore) {
+    GameObject& second = world.createObject("Model2", player);
+    auto& items = second.add<game::ItemsManager>();
+    GameObject& bag = world.createObject("BagInHand", &second);
+    bag.setActive(false);
+    items.itemsOnHand = {nullptr, nullptr, &bag};
+    selector->squad1Models = {model, &second};
+    game::process::gameplay.count = 1;
+    controller->triggerEnter(pickUp("Bag", ItemType::OnHand));
+    runFor(0.85);
+    game::process::resetAll();
+    EXPECT_TRUE(bag.activeSelf());
 }
 
 TEST_F(Actions, TheRiflePickUpOpensTheInteractPanelAndTogglesAimBeforeTheAnimation) {
