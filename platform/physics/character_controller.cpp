@@ -58,13 +58,9 @@ bool blocks(const Body* b, const Body* self) {
 }
 
 struct CharacterSweep : btCollisionWorld::ClosestConvexResultCallback {
-    const Body* self;
     btVector3 dir;
-    CharacterSweep(const Body* s, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), self(s), dir((to - from).normalized()) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return blocks(bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), self);
-    }
+    CharacterSweep(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), dir((to - from).normalized()) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld
                           ? r.m_hitNormalLocal
@@ -112,10 +108,15 @@ class Mover {
         const btVector3 pad(reach, reach, reach);
         struct Collect : btBroadphaseAabbCallback {
             const Body* self;
-            std::vector<btCollisionObject*>* out;
+            std::vector<Near>* out;
             bool process(const btBroadphaseProxy* proxy) override {
                 auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-                if (blocks(bodyOf(o), self)) out->push_back(o);
+                if (!blocks(bodyOf(o), self)) return true;
+                // Exact bounds: the broadphase pads them, which would let every sweep along the
+                // floor test the floor.
+                Near n{o, {}, {}};
+                o->getCollisionShape()->getAabb(o->getWorldTransform(), n.lo, n.hi);
+                out->push_back(n);
                 return true;
             }
         } collect;
@@ -131,7 +132,7 @@ class Mover {
         const float len = motion.length();
         if (len < 1e-6f) return c;
         const btVector3 to = from + motion * ((len + skin_) / len);
-        CharacterSweep cb(&body_, from, to);
+        CharacterSweep cb(from, to);
         const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
         btVector3 lo, hi;
         shape_.getAabb(a, lo, hi);
@@ -139,11 +140,10 @@ class Mover {
         shape_.getAabb(b, lo2, hi2);
         lo.setMin(lo2);
         hi.setMax(hi2);
-        for (btCollisionObject* o : near_) {
-            const btBroadphaseProxy* p = o->getBroadphaseHandle();
-            if (!TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
-            btCollisionWorld::objectQuerySingle(&shape_, a, b, o, o->getCollisionShape(),
-                                                o->getWorldTransform(), cb, 0);
+        for (const Near& n : near_) {
+            if (!TestAabbAgainstAabb2(lo, hi, n.lo, n.hi)) continue;
+            btCollisionWorld::objectQuerySingle(&shape_, a, b, n.object, n.object->getCollisionShape(),
+                                                n.object->getWorldTransform(), cb, 0);
         }
         if (!cb.hasHit()) return c;
         c.hit = true;
@@ -166,21 +166,14 @@ class Mover {
         toAxis.setY(0);
         btVector3 start = c.point + btVector3(0, 0.02f, 0);
         if (toAxis.length2() > 1e-8f) start += toAxis.normalized() * 0.005f;
-        struct Ray : btCollisionWorld::ClosestRayResultCallback {
-            const Body* self;
-            Ray(const btVector3& f, const btVector3& t, const Body* s)
-                : ClosestRayResultCallback(f, t), self(s) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return blocks(bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), self);
-            }
-        } ray(start, start - btVector3(0, 0.1f, 0), &body_);
+        btCollisionWorld::ClosestRayResultCallback ray(start, start - btVector3(0, 0.1f, 0));
         const btTransform from(btQuaternion::getIdentity(), ray.m_rayFromWorld);
         const btTransform to(btQuaternion::getIdentity(), ray.m_rayToWorld);
-        for (btCollisionObject* o : near_) {
-            const btBroadphaseProxy* p = o->getBroadphaseHandle();
-            btVector3 lo = ray.m_rayToWorld, hi = ray.m_rayFromWorld;
-            if (!TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
-            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+        const btVector3 lo = ray.m_rayToWorld, hi = ray.m_rayFromWorld;
+        for (const Near& n : near_) {
+            if (!TestAabbAgainstAabb2(lo, hi, n.lo, n.hi)) continue;
+            btCollisionWorld::rayTestSingle(from, to, n.object, n.object->getCollisionShape(),
+                                            n.object->getWorldTransform(), ray);
         }
         if (!ray.hasHit()) return Surface::Edge;
         return walkable(ray.m_hitNormalWorld.normalized()) ? Surface::Walkable : Surface::Steep;
@@ -287,7 +280,11 @@ class Mover {
     const btConvexShape& shape_;
     float skin_;
     float cosLimit_;
-    std::vector<btCollisionObject*> near_;
+    struct Near {
+        btCollisionObject* object;
+        btVector3 lo, hi;
+    };
+    std::vector<Near> near_;
 };
 
 } // namespace
