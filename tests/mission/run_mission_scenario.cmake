@@ -1,0 +1,20 @@
+# Plays one mission scenario on the game's content with the mission draft included in "MainScene"
+# (until the draft is part of the content itself), then checks it as every scenario is checked.
+# In: APEBREAK, SCRIPT, DATA, CONTENT (the game's content), DRAFT (the draft scene file), MERGED.
+file(REMOVE_RECURSE "${MERGED}")
+file(COPY "${CONTENT}/" DESTINATION "${MERGED}")
+file(READ "${MERGED}/scenes/MainScene.json" main)
+string(FIND "${main}" "MainScene.mission.json" included)
+if(included EQUAL -1)
+    get_filename_component(draft_name "${DRAFT}" NAME)
+    file(COPY "${DRAFT}" DESTINATION "${MERGED}/scenes")
+    string(JSON n ERROR_VARIABLE no_include LENGTH "${main}" include)
+    if(no_include)
+        string(JSON main SET "${main}" include "[\"${draft_name}\"]")
+    else()
+        string(JSON main SET "${main}" include ${n} "\"${draft_name}\"")
+    endif()
+    file(WRITE "${MERGED}/scenes/MainScene.json" "${main}")
+endif()
+set(CONTENT "${MERGED}")
+include("${RUNNER_SCRIPT}")
