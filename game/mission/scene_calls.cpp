@@ -3,6 +3,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/camera/camera.hpp"
+#include "platform/frontend/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/touch/touch.hpp"
@@ -134,17 +135,16 @@ void loadScene(ape::World& world, std::string_view scene) {
     ape::SceneManager::of(world).loadScene(world, scene);
 }
 
-void openURL(ape::World&, std::string_view url) {
-    ape::log("Open URL: ", url);
+void openURL(ape::World& world, std::string_view url) {
+    ape::Desktop::of(world).openURL(url);
 }
 
-void lockCursor(ape::World&) {}
+void lockCursor(ape::World& world) {
+    ape::Desktop::of(world).lockCursor(true);
+}
 
-void setLandscapeLeft(ape::World&) {
-    static bool said = false;
-    if (said) return;
-    said = true;
-    ape::log("Screen orientation landscape-left: nothing to turn on desktop");
+void setLandscapeLeft(ape::World& world) {
+    ape::Desktop::of(world).setLandscapeLeft();
 }
 
 } // namespace game::fx

@@ -53,7 +53,7 @@ std::string packageName();
 void loadScene(ape::World& world, std::string_view scene);
 void openURL(ape::World& world, std::string_view url);
 void lockCursor(ape::World& world);
-// Landscape-left orientation: phones turn the screen; desktop has nothing to turn and says so once.
+// Landscape-left orientation: phones turn the screen; the desktop has nothing to turn and says so once.
 void setLandscapeLeft(ape::World& world);
 
 } // namespace game::fx

@@ -3,6 +3,7 @@
 
 #include "game/mission/keys.hpp"
 #include "game/status/new_health_bar_c.hpp"
+#include "platform/frontend/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"
@@ -52,6 +53,7 @@ TEST_F(Playing, PauseUnderTheRatePromptUnpauses) {
 TEST_F(Playing, ResumeLeavesTheHudHidden) {
     s.qm->PauseMenu();
     s.qm->Resume();
+    EXPECT_TRUE(ape::Desktop::of(s.world).cursorLocked());
     EXPECT_EQ(s.world.time().timeScale, 1.0f);
     EXPECT_FALSE(s.shown("pauseWindow"));
     EXPECT_FALSE(s.qm->pause);
@@ -60,9 +62,9 @@ TEST_F(Playing, ResumeLeavesTheHudHidden) {
 }
 
 TEST_F(Playing, RateOpensTheStorePageAndResumeCloses) {
-    ape::LogCapture log;
     s.qm->RateUs();
-    EXPECT_TRUE(log.contains("market://details?id="));
+    ASSERT_EQ(ape::Desktop::of(s.world).opened().size(), 1u);
+    EXPECT_EQ(ape::Desktop::of(s.world).opened()[0].rfind("market://details?id=", 0), 0u);
     EXPECT_TRUE(s.shown("rateBox"));
     s.world.setTimeScale(0);
     s.qm->joystick->setActive(false);

@@ -263,6 +263,13 @@ TEST(GameCompleted, PastTheTableShowsTheTwoTextsAndClips) {
     EXPECT_TRUE(anim->isPlaying("GameOver_Close"));
 }
 
+TEST(QuestStartUp, TheLandscapeCallIsLoggedOnceOnTheDesktop) {
+    MissionScene s;
+    ape::LogCapture log;
+    startAt(s, 6);
+    EXPECT_EQ(log.count("landscape-left"), 1u);
+}
+
 TEST(QuestStartUp, TheTimerLabelReadsTheDefaultCountAsIs) {
     MissionScene s;
     startAt(s, 6);
