@@ -15,6 +15,11 @@ thread_local RoutineClock gClock;
 
 RoutineClock& currentRoutineClock() { return gClock; }
 
+// By index: a hook may create a facility on demand, which grows the list.
+template <class F> void World::eachSystem(F&& f) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+}
+
 World::World() : store_(SettingsStore::inMemory()) {}
 
 World::~World() {
@@ -234,7 +239,7 @@ void World::unloadScene() {
         }
         destroyNow(roots_[i].get());
     }
-    for (auto& s : systems_) s->onSceneUnloaded(*this);
+    eachSystem([&](System& s) { s.onSceneUnloaded(*this); });
 }
 
 // ---- Templates
@@ -445,6 +450,7 @@ void World::runDelayedCalls() {
 
 // ---- The frame
 
+
 void World::runStarts() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i];
@@ -468,14 +474,14 @@ void World::frame(float dt) {
     time_.time += time_.deltaTime;
 
     input_.beginFrame();
-    for (auto& s : systems_) s->beginFrame(*this);
+    eachSystem([&](System& s) { s.beginFrame(*this); });
 
     // Fixed physics steps in scaled time; at time scale 0 nothing steps.
     fixedAccumulator_ += time_.deltaTime;
     int steps = 0;
     while (fixedAccumulator_ + kTimeEpsilon >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
-        for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
+        eachSystem([&](System& s) { s.fixedStep(*this, time_.fixedDeltaTime); });
         if (++steps == 8) { // a long stall is dropped rather than replayed
             fixedAccumulator_ = 0;
             break;
@@ -494,7 +500,7 @@ void World::frame(float dt) {
 
     resumeRoutines();
     runDelayedCalls();
-    for (auto& s : systems_) s->update(*this);
+    eachSystem([&](System& s) { s.update(*this); });
 
     const std::size_t m = updateList_.size();
     for (std::size_t i = 0; i < m; ++i) {
@@ -502,10 +508,10 @@ void World::frame(float dt) {
         if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_ && !b->object_->destroyed_)
             b->onLateUpdate();
     }
-    for (auto& s : systems_) s->lateUpdate(*this);
+    eachSystem([&](System& s) { s.lateUpdate(*this); });
 
     processDestroys();
-    for (auto& s : systems_) s->endFrame(*this);
+    eachSystem([&](System& s) { s.endFrame(*this); });
 }
 
 } // namespace ape

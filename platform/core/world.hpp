@@ -223,6 +223,7 @@ private:
     void runDelayedCalls();
     void resumeTask(std::size_t index);
     static void collect(GameObject& o, std::vector<GameObject*>& out, bool activeOnly);
+    template <class F> void eachSystem(F&& f);
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Behaviour*> updateList_; // in the order behaviours became live; null once destroyed

@@ -209,3 +209,25 @@ TEST_F(Lifecycle, LookupsFindActiveObjectsByTagNameAndType) {
 }
 
 } // namespace
+
+namespace {
+
+struct Late : System {
+    int updates = 0;
+    void update(World&) override { ++updates; }
+};
+// Creates another facility from inside the loop over facilities, as a hook may do.
+struct Maker : System {
+    void update(World& w) override { w.systemOrAdd<Late>(); }
+};
+
+TEST(Systems, AFacilityCreatedInsideTheLoopJoinsSafely) {
+    World world;
+    world.addSystem(std::make_unique<Maker>());
+    world.frame();
+    ASSERT_NE(world.system<Late>(), nullptr);
+    world.frame();
+    EXPECT_GE(world.system<Late>()->updates, 1);
+}
+
+} // namespace
