@@ -194,8 +194,9 @@ void InputDevices::update() {
         }
         Touch t;
         t.id = f.id;
-        t.position = f.position;
-        t.delta = f.delta;
+        // A touch begins where the finger landed, even when it moved before the frame.
+        t.position = f.began ? f.start : f.position;
+        t.delta = f.began ? Vec2(0.0f) : f.delta;
         t.phase = f.began ? Touch::Phase::Began
                   : f.ended ? Touch::Phase::Ended
                   : glm::length(f.delta) > 0 ? Touch::Phase::Moved : Touch::Phase::Stationary;
@@ -211,8 +212,8 @@ void InputDevices::update() {
             in.addAxisDelta("Mouse X", f.delta.x * swipeSensitivity);
             in.addAxisDelta("Mouse Y", -f.delta.y * swipeSensitivity);
         }
+        if (!f.began) f.delta = Vec2(0.0f);
         f.began = false;
-        f.delta = Vec2(0.0f);
         ++it;
     }
     in.setTouches(std::move(touches));
