@@ -15,7 +15,9 @@ using namespace ape;
 
 namespace {
 
-void addCapsule(GameObject& o) { o.add<CharacterController>().center = {0, 1, 0}; }
+void addCapsule(GameObject& o) {
+    o.add<CharacterController>().center = {0, 1, 0};
+}
 
 void buildBrawl(World& world, bool physics, int enemies, int allies) {
     // LifetimeC is named in the template only: one made here keeps its registration linked in.
@@ -52,7 +54,8 @@ void buildBrawl(World& world, bool physics, int enemies, int allies) {
     for (int i = 0; i < allies; ++i) {
         // A loose pack beside the player, leaving the guards a way in.
         GameObject& m = world.createObject("Ape");
-        m.transform.setPosition({2.0f + 1.5f * static_cast<float>(i % 5), 0, -3.0f - 1.5f * static_cast<float>(i / 5)});
+        m.transform.setPosition(
+            {2.0f + 1.5f * static_cast<float>(i % 5), 0, -3.0f - 1.5f * static_cast<float>(i / 5)});
         m.add<game::StatusC>().atk = 10;
         if (physics) addCapsule(m);
         auto& ai = m.add<game::AIfriendC>();
@@ -66,10 +69,13 @@ void BM_BrawlFrame(benchmark::State& state) {
     const bool physics = state.range(0) != 0;
     World world;
     buildBrawl(world, physics, 100, 20);
-    for (int i = 0; i < 180; ++i) world.frame(); // three seconds: the chase has closed in
-    for (auto _ : state) world.frame();
+    for (int i = 0; i < 180; ++i)
+        world.frame(); // three seconds: the chase has closed in
+    for (auto _ : state)
+        world.frame();
     int attacking = 0;
-    for (auto* g : world.findAll<game::AIsetC>()) attacking += g->attacking ? 1 : 0;
+    for (auto* g : world.findAll<game::AIsetC>())
+        attacking += g->attacking ? 1 : 0;
     state.counters["guardsInCycle"] = attacking;
     state.counters["objects"] = static_cast<double>(world.objectCount());
 }
@@ -89,7 +95,8 @@ void BM_ChaseFrame(benchmark::State& state) {
         g.add<game::AIsetC>().followTarget = player;
     }
     world.frame();
-    for (auto _ : state) world.frame();
+    for (auto _ : state)
+        world.frame();
 }
 // 300 frames: five seconds, while the guards are still on their way (they arrive after about nine).
 BENCHMARK(BM_ChaseFrame)->ArgName("physics")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -91,8 +91,12 @@ void AIfriendC::refreshAttack() {
     mag = status_->matk;
 }
 
-bool AIfriendC::statusFrozen() const { return status_ && status_->freeze; }
-bool AIfriendC::isMaster(const ape::GameObject* o) const { return o && o == master.get(); }
+bool AIfriendC::statusFrozen() const {
+    return status_ && status_->freeze;
+}
+bool AIfriendC::isMaster(const ape::GameObject* o) const {
+    return o && o == master.get();
+}
 
 ape::Vec3 AIfriendC::GetDestination() const {
     return npc::flatPoint(followTarget->transform.position(), transform().position().y);
@@ -205,7 +209,8 @@ void AIfriendC::onUpdate() {
             setRunning();
         }
         break;
-    case AIStatef::Escape: break;
+    case AIStatef::Escape:
+        break;
     case AIStatef::Idle:
         if (followTarget) {
             ape::Vec3 there = followTarget->transform.position();
@@ -272,7 +277,9 @@ ape::Routine AIfriendC::searchEnemyRoutine() {
     searchEnemy = true;
 }
 
-void AIfriendC::startAttack() { start(Attack(), "Attack"); }
+void AIfriendC::startAttack() {
+    start(Attack(), "Attack");
+}
 
 void AIfriendC::spawnAttack() {
     if (!attackTemplate) {

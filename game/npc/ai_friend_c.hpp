@@ -18,7 +18,7 @@ class StatusC;
 
 class AIfriendC : public ape::Behaviour {
     APE_TYPE(AIfriendC)
-public:
+  public:
     enum class AIStatef { Moving, Pausing, Escape, Idle, FollowMaster };
     enum class AIatkType { Immobile, MeleeDash };
 
@@ -70,7 +70,7 @@ public:
     void onUpdate() override;
     void onEnable() override;
 
-private:
+  private:
     npc::NpcBody body_;
     ape::Ref<StatusC> status_;
     bool comboRunning_ = false;

@@ -70,8 +70,12 @@ void AIsetC::onEnable() {
     }
 }
 
-bool AIsetC::hurt() const { return status_ && status_->health < status_->maxHealth; }
-bool AIsetC::statusFrozen() const { return status_ && status_->freeze; }
+bool AIsetC::hurt() const {
+    return status_ && status_->health < status_->maxHealth;
+}
+bool AIsetC::statusFrozen() const {
+    return status_ && status_->freeze;
+}
 
 ape::Vec3 AIsetC::GetDestination() const {
     return npc::flatPoint(followTarget->transform.position(), transform().position().y);
@@ -114,7 +118,8 @@ void AIsetC::FindClosestEnemy() {
 
 void AIsetC::FindClosest() {
     gos.clear();
-    for (ape::GameObject* o : world().findAllWithTag("Player")) gos.emplace_back(o);
+    for (ape::GameObject* o : world().findAllWithTag("Player"))
+        gos.emplace_back(o);
     ape::Vec3 here = transform().position();
     ape::GameObject* best = nullptr;
     float bestSq = 0;
@@ -183,7 +188,8 @@ void AIsetC::onUpdate() {
             setRunning();
         }
         break;
-    case AIState::Patrol: break;
+    case AIState::Patrol:
+        break;
     }
 }
 
@@ -194,7 +200,9 @@ void AIsetC::enemyRunAway() {
     npc::lookAtPoint(m, p - (followTarget->transform.position() - p));
 }
 
-void AIsetC::startAttack() { start(Attack(), "Attack"); }
+void AIsetC::startAttack() {
+    start(Attack(), "Attack");
+}
 
 void AIsetC::spawnAttack() {
     if (!attackTemplate) {
@@ -278,7 +286,8 @@ ape::Routine AIsetC::KnockBack() {
     if (!attacking && body_.hasStateMachine()) body_.playState("idle");
 }
 
-void AIsetC::ActivateSkill(ape::GameObject* skill, float castTime, float delay, std::string anim, float dist) {
+void AIsetC::ActivateSkill(ape::GameObject* skill, float castTime, float delay, std::string anim,
+                           float dist) {
     start(UseSkill(skill, castTime, delay, std::move(anim), dist), "UseSkill");
 }
 

@@ -17,7 +17,7 @@ class StatusC;
 
 class AIsetC : public ape::Behaviour {
     APE_TYPE(AIsetC)
-public:
+  public:
     enum class AIState { Moving, Pausing, Idle, Patrol };
 
     ape::Ref<ape::GameObject> mainModel;
@@ -66,7 +66,7 @@ public:
     void onUpdate() override;
     void onEnable() override;
 
-private:
+  private:
     npc::NpcBody body_;
     ape::Ref<StatusC> status_;
     std::vector<ape::GameObject*> scan_;

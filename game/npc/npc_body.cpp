@@ -40,7 +40,9 @@ void NpcBody::bind(ape::GameObject& self, ape::GameObject* model, ape::Animator*
     audio_ = self.get<ape::AudioSource>();
 }
 
-ape::Animator* NpcBody::animator() const { return animator_.get(); }
+ape::Animator* NpcBody::animator() const {
+    return animator_.get();
+}
 
 // Without a controller (or once it is gone) the object moves freely.
 void NpcBody::move(ape::Vec3 motion) {
@@ -75,7 +77,9 @@ void NpcBody::setLayer(const ape::AnimClipRef& clip, int layer) {
     if (clip && clips_) clips_->setLayer(clip.name, layer);
 }
 
-bool NpcBody::hasStateMachine() const { return static_cast<bool>(animator_); }
+bool NpcBody::hasStateMachine() const {
+    return static_cast<bool>(animator_);
+}
 void NpcBody::setBool(std::string_view parameter, bool value) {
     if (animator_) animator_->setBool(parameter, value);
 }
@@ -91,7 +95,7 @@ namespace {
 
 // The tagged objects of this frame, gathered once however many brains scan for them.
 class TaggedThisFrame : public ape::System {
-public:
+  public:
     const std::vector<ape::Ref<ape::GameObject>>& of(ape::World& world, std::string_view tag) {
         const std::uint64_t frame = world.time().frameCount;
         for (auto& e : entries_)
@@ -105,7 +109,7 @@ public:
     }
     void onSceneUnloaded(ape::World&) override { entries_.clear(); }
 
-private:
+  private:
     struct Entry {
         std::string tag;
         std::uint64_t frame;
@@ -114,7 +118,8 @@ private:
     static void fill(ape::World& world, Entry& e, std::uint64_t frame) {
         e.frame = frame;
         e.objects.clear();
-        for (ape::GameObject* o : world.findAllWithTag(e.tag)) e.objects.emplace_back(o);
+        for (ape::GameObject* o : world.findAllWithTag(e.tag))
+            e.objects.emplace_back(o);
     }
     std::vector<Entry> entries_;
 };
@@ -148,7 +153,9 @@ bool touches(const ape::GameObject& o, ape::Vec3 centre, float radius) {
             anyShape = true;
         } else if (auto* cap = dynamic_cast<const ape::CapsuleCollider*>(c)) {
             const int axis = std::clamp(cap->direction, 0, 2);
-            const float side = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            const float side = axis == 0   ? std::max(s.y, s.z)
+                               : axis == 1 ? std::max(s.x, s.z)
+                                           : std::max(s.x, s.y);
             const float r = std::abs(cap->radius) * side;
             const float half = std::max(std::abs(cap->height) * s[axis] - 2 * r, 0.0f) * 0.5f;
             ape::Vec3 along(0.0f);

@@ -16,16 +16,20 @@ class CharacterController;
 namespace game::npc {
 
 // The point (p x, height, p z): where a brain measures its horizontal distances to.
-inline ape::Vec3 flatPoint(ape::Vec3 p, float height) { return {p.x, height, p.z}; }
+inline ape::Vec3 flatPoint(ape::Vec3 p, float height) {
+    return {p.x, height, p.z};
+}
 // Horizontal distance from `from` to `to`, measured at `from`'s height.
-inline float flatDistance(ape::Vec3 from, ape::Vec3 to) { return glm::length(flatPoint(to, from.y) - from); }
+inline float flatDistance(ape::Vec3 from, ape::Vec3 to) {
+    return glm::length(flatPoint(to, from.y) - from);
+}
 // Turns t about the vertical axis only, towards `target`.
 void faceFlat(ape::Transform& t, ape::Vec3 target);
 // Turns t to look at `target`; skipped when the two points coincide.
 void lookAtPoint(ape::Transform& t, ape::Vec3 target);
 
 class NpcBody {
-public:
+  public:
     // Binds to the object's controller and audio source and to the model's legacy clips; the state
     // machine is `animator`, or with `takeModelAnimator` the model's own when that is empty.
     void bind(ape::GameObject& self, ape::GameObject* model, ape::Animator* animator, bool takeModelAnimator);
@@ -50,7 +54,7 @@ public:
 
     void playOneShot(const ape::SoundRef& clip);
 
-private:
+  private:
     ape::GameObject* self_ = nullptr;
     ape::Ref<ape::CharacterController> controller_;
     ape::Ref<ape::Animation> clips_;

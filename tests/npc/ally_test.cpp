@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RestCase{"enemyFourAbove", {0, 0, -3}, {2, 4, 0}, State::Moving},
                       RestCase{"enemyTooHigh", {0, 0, -3}, {1, 4.5f, 0}, State::Idle},
                       RestCase{"enemyTooLow", {0, 0, -3}, {1, -4.5f, 0}, State::Idle},
-                      RestCase{"enemyFar", {0, 0, -3}, {25, 0, 0}, State::Idle}, // the nearest, but out of reach
+                      RestCase{
+                          "enemyFar", {0, 0, -3}, {25, 0, 0}, State::Idle}, // the nearest, but out of reach
                       RestCase{"enemyFarAndMasterFar", {0, 0, -19}, {25, 0, 0}, State::FollowMaster}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -140,7 +141,7 @@ TEST_F(Ally, ChaseTurnsBackWhenTheMasterFallsBehind) {
 // Master behind, enemy 2 ahead: the ally rests on frame 1, takes the enemy up on frame 2 and
 // starts its combo on frame 3.
 class Combo : public Arena {
-protected:
+  protected:
     AIfriendC* a = nullptr;
     ape::GameObject* enemy = nullptr;
     double start = 0;
@@ -155,7 +156,8 @@ protected:
     }
     std::vector<double> hitTimes() const {
         std::vector<double> t;
-        for (auto& h : hits()) t.push_back(h.time - start);
+        for (auto& h : hits())
+            t.push_back(h.time - start);
         return t;
     }
 };
@@ -211,7 +213,8 @@ TEST_P(ComboInterrupt, EndsTheComboAsItShould) {
     run(3.2f - spent);
     auto t = hitTimes();
     ASSERT_EQ(t.size(), c.expected.size());
-    for (std::size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], c.expected[i], kFrame / 2) << i;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        EXPECT_NEAR(t[i], c.expected[i], kFrame / 2) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,7 +242,7 @@ TEST_F(Combo, FlinchInRecoveryDoesNotStartASecondCombo) {
 TEST_F(Combo, PausingLetsGoOfATargetThatRanOff) {
     run(0.2f);
     a->Flinch({0, 0, -1});
-    run(0.6f); // recovering, not frozen
+    run(0.6f);                                    // recovering, not frozen
     enemy->transform.setPosition({0, 0, -13.5f}); // beyond approachDistance + 10
     frames(1);
     EXPECT_EQ(a->followState, State::Moving);

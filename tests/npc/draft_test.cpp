@@ -19,7 +19,7 @@ constexpr const char* kCombatStubs = R"({"templates": [
 ]})";
 
 class Drafts : public Arena {
-protected:
+  protected:
     std::vector<std::string> errors;
     Drafts() {
         world.createObject("Keep").add<game::LifetimeC>().lifetime = 0; // keeps its registration linked
@@ -38,8 +38,10 @@ protected:
 };
 
 TEST_F(Drafts, LoadWithoutErrors) {
-    for (auto& e : errors) ADD_FAILURE() << e;
-    for (const char* n : {"Guard", "Police", "Watchman", "MateApe", "ChildApe", "GuardSwing", "PoliceSwing", "ApeSwing"})
+    for (auto& e : errors)
+        ADD_FAILURE() << e;
+    for (const char* n :
+         {"Guard", "Police", "Watchman", "MateApe", "ChildApe", "GuardSwing", "PoliceSwing", "ApeSwing"})
         EXPECT_NE(world.findTemplate(n), nullptr) << n;
 }
 
@@ -75,7 +77,8 @@ TEST_F(Drafts, AGuardChasesPunchesAndTheMateFightsBack) {
     ASSERT_NE(mate, nullptr);
     mate->get<game::AIfriendC>()->master = player;
     ape::Ref<ape::GameObject> guardRef = g;
-    for (int i = 0; i < 60 * 30 && guardRef; ++i) frames(1);
+    for (int i = 0; i < 60 * 30 && guardRef; ++i)
+        frames(1);
     EXPECT_FALSE(guardRef) << "the mate's swings reach from where it stops";
 }
 

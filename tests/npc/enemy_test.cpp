@@ -84,7 +84,8 @@ TEST_P(Approach, ChaseStopsAtApproachDistanceInclusive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, Approach,
-                         ::testing::Values(ApproachCase{2.0f, State::Pausing}, ApproachCase{2.05f, State::Moving},
+                         ::testing::Values(ApproachCase{2.0f, State::Pausing},
+                                           ApproachCase{2.05f, State::Moving},
                                            ApproachCase{1.0f, State::Pausing}));
 
 TEST_F(Enemy, ChasesAtItsSpeedFacingThePlayer) {
@@ -115,7 +116,8 @@ TEST_F(Enemy, AttacksInCyclesOfCastAndRecovery) {
     run(3.0f);
     ASSERT_GE(hits().size(), 4u);
     EXPECT_NEAR(hits()[0].time - start, 0.3, kFrame / 2);
-    for (std::size_t i = 1; i < hits().size(); ++i) EXPECT_NEAR(hits()[i].time - hits()[i - 1].time, 0.8, kFrame / 2);
+    for (std::size_t i = 1; i < hits().size(); ++i)
+        EXPECT_NEAR(hits()[i].time - hits()[i - 1].time, 0.8, kFrame / 2);
     EXPECT_EQ(g.followState, State::Pausing);
     // Created at the attack point, facing its way.
     EXPECT_EQ(hits()[0].object->transform.position(), g.transform().position());
@@ -325,8 +327,10 @@ TEST_P(Skill, CastsOnlyInRangeAndUnhindered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gates, Skill,
-                         ::testing::Values(SkillCase{5, false, false, true}, SkillCase{3, false, false, false},
-                                           SkillCase{5, true, false, false}, SkillCase{5, false, true, false}));
+                         ::testing::Values(SkillCase{5, false, false, true},
+                                           SkillCase{3, false, false, false},
+                                           SkillCase{5, true, false, false},
+                                           SkillCase{5, false, true, false}));
 
 TEST_F(Enemy, OneSkillAtATimeAndAFlinchCancelsIt) {
     AIsetC& g = guard({0, 0, 0});

@@ -17,7 +17,7 @@ namespace {
 // Stands in for the mission manager: records the kills reported.
 class KillLog : public ape::Behaviour {
     APE_TYPE(KillLog)
-public:
+  public:
     std::vector<std::string> killed;
     void targetKilled(std::string name) { killed.push_back(std::move(name)); }
     void GameOver() { killed.push_back("GameOver"); }
@@ -33,9 +33,11 @@ void addSwing(ape::World& w, const char* name, int damage, float reach, float ra
     auto t = std::make_shared<ape::Template>();
     t->name = name;
     t->root.name = name;
-    t->root.behaviours.push_back(
-        {"SphereCollider", true, {{"isTrigger", ape::Value::of(true)}, {"radius", ape::Value::of(radius)},
-                                  {"center", ape::Value::of(ape::Vec3(0, 1, reach))}}});
+    t->root.behaviours.push_back({"SphereCollider",
+                                  true,
+                                  {{"isTrigger", ape::Value::of(true)},
+                                   {"radius", ape::Value::of(radius)},
+                                   {"center", ape::Value::of(ape::Vec3(0, 1, reach))}}});
     t->root.behaviours.push_back({"LifetimeC", true, {{"lifetime", ape::Value::of(0.2f)}}});
     t->root.behaviours.push_back({"BulletStatusC",
                                   true,
@@ -47,7 +49,7 @@ void addSwing(ape::World& w, const char* name, int damage, float reach, float ra
 }
 
 class Fight : public Arena {
-protected:
+  protected:
     KillLog* quests = nullptr;
     Fight() {
         ape::GameObject& floor = world.createObject("Floor");
@@ -96,7 +98,8 @@ TEST_F(Fight, GuardChasesAndHitsThePlayerThenTheMateKillsIt) {
     mate.gameObject().add<ape::CharacterController>().center = {0, 1, 0};
     mate.attackTemplate = {world.findTemplate("MateSwing"), "MateSwing"};
     ape::Ref<ape::GameObject> guardObj = &g.gameObject();
-    for (int i = 0; i < 60 * 20 && guardObj; ++i) frames(1);
+    for (int i = 0; i < 60 * 20 && guardObj; ++i)
+        frames(1);
     EXPECT_FALSE(guardObj) << "the guard should have fallen";
     ASSERT_EQ(quests->killed.size(), 1u);
     EXPECT_EQ(quests->killed[0], "Guard");

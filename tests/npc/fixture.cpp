@@ -9,9 +9,13 @@ std::vector<Hit> gHits;
 ape::World* gWorld = nullptr;
 } // namespace
 
-APE_REGISTER(HitProbe, t) { (void)t; }
+APE_REGISTER(HitProbe, t) {
+    (void)t;
+}
 
-void HitProbe::onCreate() { gHits.push_back({world().time().time, &gameObject()}); }
+void HitProbe::onCreate() {
+    gHits.push_back({world().time().time, &gameObject()});
+}
 
 Arena::Arena() {
     gHits.clear();
@@ -36,14 +40,16 @@ Arena::Arena() {
 }
 
 void Arena::blow(ape::GameObject& victim, int amount) {
-    ape::GameObject* o = world.instantiate(*world.findTemplate("Blow"), victim.transform.position() - ape::Vec3(0, 0, 1),
-                                           ape::Quat(1, 0, 0, 0));
+    ape::GameObject* o = world.instantiate(
+        *world.findTemplate("Blow"), victim.transform.position() - ape::Vec3(0, 0, 1), ape::Quat(1, 0, 0, 0));
     auto* c = o->get<game::BulletStatusC>();
     c->Setting(amount, 0, victim.tag == "Enemy" ? "Player" : "Enemy", nullptr);
     c->hit(victim);
 }
 
-Arena::~Arena() { gWorld = nullptr; }
+Arena::~Arena() {
+    gWorld = nullptr;
+}
 
 game::AIsetC& Arena::guard(ape::Vec3 pos, const std::string& name) {
     ape::GameObject& o = world.createObject(name);
@@ -77,12 +83,19 @@ ape::GameObject& Arena::dummyEnemy(ape::Vec3 pos, const std::string& name) {
 }
 
 void Arena::frames(int n) {
-    for (int i = 0; i < n; ++i) world.frame();
+    for (int i = 0; i < n; ++i)
+        world.frame();
 }
 
-void Arena::run(float seconds) { frames(static_cast<int>(std::lround(seconds * 60.0f))); }
+void Arena::run(float seconds) {
+    frames(static_cast<int>(std::lround(seconds * 60.0f)));
+}
 
-const std::vector<Hit>& Arena::hits() const { return gHits; }
-void Arena::clearHits() { gHits.clear(); }
+const std::vector<Hit>& Arena::hits() const {
+    return gHits;
+}
+void Arena::clearHits() {
+    gHits.clear();
+}
 
 } // namespace npctest

@@ -19,7 +19,7 @@ namespace npctest {
 // Rides on every attack object: notes when it came out.
 class HitProbe : public ape::Behaviour {
     APE_TYPE(HitProbe)
-public:
+  public:
     void onCreate() override;
 };
 
@@ -30,7 +30,7 @@ struct Hit {
 };
 
 class Arena : public ::testing::Test {
-protected:
+  protected:
     Arena();
     ~Arena() override;
 

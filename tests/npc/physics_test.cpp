@@ -11,14 +11,16 @@ using game::AIsetC;
 namespace {
 
 class Solid : public Arena {
-protected:
+  protected:
     Solid() {
         ape::GameObject& floor = world.createObject("Floor");
         floor.transform.setPosition({0, -0.5f, 0});
         floor.add<ape::BoxCollider>().size = {200, 1, 200};
         player->add<ape::CharacterController>().center = {0, 1, 0};
     }
-    static void capsule(ape::Behaviour& b) { b.gameObject().add<ape::CharacterController>().center = {0, 1, 0}; }
+    static void capsule(ape::Behaviour& b) {
+        b.gameObject().add<ape::CharacterController>().center = {0, 1, 0};
+    }
 };
 
 TEST_F(Solid, GuardChasesAlongTheFloorAndAWallStopsIt) {
@@ -53,7 +55,8 @@ TEST_P(ScanReach, TouchesThePlayersCapsule) {
     player->transform.setPosition(c.player);
     frames(1);
     EXPECT_EQ(g.followTarget.get() == player, c.seen);
-    EXPECT_EQ(g.followState, AIsetC::AIState::Idle) << "seen is not yet noticed: that needs < 15 horizontally";
+    EXPECT_EQ(g.followState, AIsetC::AIState::Idle)
+        << "seen is not yet noticed: that needs < 15 horizontally";
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, ScanReach,

@@ -12,23 +12,26 @@ using game::AIsetC;
 namespace {
 
 class Show : public Arena {
-protected:
+  protected:
     Show() { world.addSystem(std::make_unique<ape::AnimationSystem>()); }
 
     static ape::Animator& stateMachine(ape::GameObject& o, std::vector<std::string> names) {
         auto& an = o.add<ape::Animator>();
-        for (auto& n : names) an.states.push_back({n});
+        for (auto& n : names)
+            an.states.push_back({n});
         return an;
     }
     static ape::Animation& clips(ape::GameObject& o, std::vector<std::string> names) {
         auto& an = o.add<ape::Animation>();
-        for (auto& n : names) an.clips.push_back({n});
+        for (auto& n : names)
+            an.clips.push_back({n});
         return an;
     }
     std::vector<std::string> sounds() {
         std::vector<std::string> out;
         if (auto* s = ape::AudioSystem::of(world).silent())
-            for (auto& p : s->record()) out.push_back(p.clip);
+            for (auto& p : s->record())
+                out.push_back(p.clip);
         return out;
     }
 };

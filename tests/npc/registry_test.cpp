@@ -17,16 +17,24 @@ struct DefaultCase {
 bool same(const ape::Value& a, const ape::Value& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-    case ape::Kind::Bool: return a.b == b.b;
-    case ape::Kind::Float: return a.f == b.f;
-    case ape::Kind::Int: return a.i == b.i;
-    case ape::Kind::Enum: return a.i == b.i && a.s == b.s;
-    case ape::Kind::List: return a.items.size() == b.items.size();
-    default: return true;
+    case ape::Kind::Bool:
+        return a.b == b.b;
+    case ape::Kind::Float:
+        return a.f == b.f;
+    case ape::Kind::Int:
+        return a.i == b.i;
+    case ape::Kind::Enum:
+        return a.i == b.i && a.s == b.s;
+    case ape::Kind::List:
+        return a.items.size() == b.items.size();
+    default:
+        return true;
     }
 }
 
-ape::Value list(std::size_t n) { return ape::Value::list(std::vector<ape::Value>(n)); }
+ape::Value list(std::size_t n) {
+    return ape::Value::list(std::vector<ape::Value>(n));
+}
 
 class Defaults : public ::testing::TestWithParam<DefaultCase> {};
 
@@ -41,9 +49,15 @@ TEST_P(Defaults, NewInstanceHoldsTheDefault) {
     EXPECT_TRUE(same(v, c.expected)) << c.type << "." << c.field;
 }
 
-const ape::Value F(float x) { return ape::Value::of(x); }
-const ape::Value B(bool x) { return ape::Value::of(x); }
-const ape::Value E(int i, const char* n) { return ape::Value::ofEnum(i, n); }
+const ape::Value F(float x) {
+    return ape::Value::of(x);
+}
+const ape::Value B(bool x) {
+    return ape::Value::of(x);
+}
+const ape::Value E(int i, const char* n) {
+    return ape::Value::ofEnum(i, n);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Brains, Defaults,
@@ -58,20 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultCase{"AIfriendC", "searchEnemy", B(true)}, DefaultCase{"AIfriendC", "useKinemo", B(false)},
         DefaultCase{"AIfriendC", "approachDistance", F(3)}, DefaultCase{"AIfriendC", "detectRange", F(15)},
         DefaultCase{"AIfriendC", "lostSight", F(100)}, DefaultCase{"AIfriendC", "speed", F(4)},
-        DefaultCase{"AIfriendC", "minMasterDistance", F(5)}, DefaultCase{"AIfriendC", "maxMasterDistance", F(18)},
+        DefaultCase{"AIfriendC", "minMasterDistance", F(5)},
+        DefaultCase{"AIfriendC", "maxMasterDistance", F(18)},
         DefaultCase{"AIfriendC", "attackAnimation", list(1)}, DefaultCase{"AIfriendC", "stability", B(false)},
         DefaultCase{"AIfriendC", "freeze", B(false)}, DefaultCase{"AIfriendC", "allowFollowing", B(true)},
         DefaultCase{"AIfriendC", "allowAttack", B(true)}, DefaultCase{"AIfriendC", "attackCast", F(0.5f)},
-        DefaultCase{"AIfriendC", "attackDelay", F(1)}, DefaultCase{"AIfriendC", "continueAttackDelay", F(0.8f)},
-        DefaultCase{"AIfriendC", "attackType", E(0, "Immobile")}, DefaultCase{"AIfriendC", "attackVoice", list(3)}));
+        DefaultCase{"AIfriendC", "attackDelay", F(1)},
+        DefaultCase{"AIfriendC", "continueAttackDelay", F(0.8f)},
+        DefaultCase{"AIfriendC", "attackType", E(0, "Immobile")},
+        DefaultCase{"AIfriendC", "attackVoice", list(3)}));
 
 TEST(Registry, ReferenceFieldsAndMethodsByName) {
-    for (const char* name : {"mainModel", "followTarget", "animator", "attackTemplate", "attackPoint",
-                             "movingAnimation", "idleAnimation", "attackAnimation", "hurtAnimation", "attackVoice",
-                             "hurtVoice"})
+    for (const char* name :
+         {"mainModel", "followTarget", "animator", "attackTemplate", "attackPoint", "movingAnimation",
+          "idleAnimation", "attackAnimation", "hurtAnimation", "attackVoice", "hurtVoice"})
         EXPECT_NE(ape::TypeInfo::find("AIsetC")->field(name), nullptr) << name;
-    for (const char* name : {"masterList", "master", "mainModel", "animator", "followTarget", "movingAnimation",
-                             "idleAnimation", "hurtAnimation", "attackTemplate", "attackPoint", "hurtVoice"})
+    for (const char* name :
+         {"masterList", "master", "mainModel", "animator", "followTarget", "movingAnimation", "idleAnimation",
+          "hurtAnimation", "attackTemplate", "attackPoint", "hurtVoice"})
         EXPECT_NE(ape::TypeInfo::find("AIfriendC")->field(name), nullptr) << name;
     ape::Value dir = ape::Value::of(ape::Vec3(0, 0, 1));
     EXPECT_NE(ape::TypeInfo::find("AIsetC")->findMethod("Flinch", std::span(&dir, 1)), nullptr);
