@@ -152,7 +152,7 @@ void AIsetC::onUpdate() {
     ape::Vec3 there = followTarget->transform.position();
     switch (followState) {
     case AIState::Idle:
-        distance = npc::flatDistance(here, there);
+        distance = glm::length(GetDestination() - here);
         if (hurt() || (distance < detectRange && std::abs(here.y - there.y) <= 4.0f)) {
             followState = AIState::Moving;
             setRunning();
@@ -182,7 +182,7 @@ void AIsetC::onUpdate() {
     }
     case AIState::Pausing:
         faceTarget();
-        distance = npc::flatDistance(transform().position(), there);
+        distance = glm::length(GetDestination() - transform().position());
         if (distance > approachDistance) {
             followState = AIState::Moving;
             setRunning();

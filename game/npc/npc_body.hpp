@@ -19,10 +19,6 @@ namespace game::npc {
 inline ape::Vec3 flatPoint(ape::Vec3 p, float height) {
     return {p.x, height, p.z};
 }
-// Horizontal distance from `from` to `to`, measured at `from`'s height.
-inline float flatDistance(ape::Vec3 from, ape::Vec3 to) {
-    return glm::length(flatPoint(to, from.y) - from);
-}
 // Turns t about the vertical axis only, towards `target`.
 void faceFlat(ape::Transform& t, ape::Vec3 target);
 // Turns t to look at `target`; skipped when the two points coincide.
