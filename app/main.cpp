@@ -3,12 +3,14 @@
 #include "platform/audio/audio.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/runner/runner.hpp"
 #ifdef APE_HAVE_FRONTEND
 #include "platform/frontend/frontend.hpp"
 #endif
 #include "platform/scene/scene_manager.hpp"
 #include "platform/store/settings_store.hpp"
+#include "platform/touch/touch.hpp"
 #include "platform/ui/gui.hpp"
 
 #include <cstdio>
@@ -31,6 +33,11 @@ bool openContent(ape::World& world, const ape::Options& opts) {
     bool ok = scenes.openContent(world, contentDir(opts));
     ape::AudioSystem::of(world).loadSounds(scenes.content().soundsDir().string());
     ape::Gui::of(world); // behaviours' onGui passes record into it from the first frame
+    // Touches pick what the physics' rays hit (triggers too), else what PickBounds outline.
+    ape::TouchGestures::of(world).setPicker([&world](const ape::Ray& r, float distance, std::uint32_t mask) {
+        if (auto hit = ape::PhysicsWorld::raycast(world, r.origin, r.direction, distance, mask, true)) return hit->object;
+        return ape::TouchGestures::pickByBounds(world, r, distance, mask);
+    });
     return ok;
 }
 

@@ -105,10 +105,14 @@ GameObject* TouchGestures::pick(World& w, Vec2 p) const {
     if (!cam) return nullptr;
     Ray ray = cam->screenPointToRay(p);
     if (picker_) return picker_(ray, pickDistance, pickMask);
+    return pickByBounds(w, ray, pickDistance, pickMask);
+}
+
+GameObject* TouchGestures::pickByBounds(const World& w, const Ray& ray, float maxDistance, std::uint32_t mask) {
     GameObject* best = nullptr;
-    float bestT = pickDistance;
+    float bestT = maxDistance;
     for (PickBounds* b : w.findAll<PickBounds>()) {
-        if (!b->enabled() || !(pickMask & (1u << (b->gameObject().layer & 31)))) continue;
+        if (!b->enabled() || !(mask & (1u << (b->gameObject().layer & 31)))) continue;
         float t = b->intersect(ray);
         if (t >= 0 && t <= bestT) {
             bestT = t;

@@ -51,6 +51,8 @@ public:
     float pickDistance = 1000;
     // The object under a screen point, seen through the active camera.
     GameObject* pick(World& w, Vec2 screenPoint) const;
+    // The default picking: the nearest PickBounds the ray meets within maxDistance.
+    static GameObject* pickByBounds(const World& w, const Ray& ray, float maxDistance, std::uint32_t layerMask);
 
     using Handler = std::function<void(const Gesture&)>;
     // Handlers belong to a behaviour and stop with it. They run at the start of the frame.
