@@ -176,7 +176,7 @@ void Fader::ExecuteFading() {
     start(FadingRoutine(), "FadingRoutine");
 }
 
-// Counted in whole tenths: ten float steps of 0.1 do not land on 0 exactly, which would add a step.
+// Counted in whole tenths, so that every cycle takes ten steps each way and ends on exactly 1 and 0.
 ape::Routine Fader::FadingRoutine() {
     co_await ape::waitSeconds(0.05f);
     for (;;) {

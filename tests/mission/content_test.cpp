@@ -18,7 +18,7 @@
 #include <set>
 
 #ifndef MISSION_DRAFT
-#error "MISSION_DRAFT names the draft scene file"
+#error "MISSION_DRAFT names the draft scene file (with its stand-ins)"
 #endif
 
 using namespace missiontest;

@@ -1,13 +1,29 @@
 # Plays one mission scenario on the game's content with the mission draft included in "MainScene"
 # (until the draft is part of the content itself), then checks it as every scenario is checked.
-# In: APEBREAK, SCRIPT, DATA, CONTENT (the game's content), DRAFT (the draft scene file), MERGED.
+# While the content has no player yet, the draft's stand-ins for the player's objects come along.
+# In: APEBREAK, SCRIPT, DATA, CONTENT (the game's content), DRAFTS (the drafts folder), MERGED,
+# RUNNER_SCRIPT (the common scenario checker).
 file(REMOVE_RECURSE "${MERGED}")
 file(COPY "${CONTENT}/" DESTINATION "${MERGED}")
 file(READ "${MERGED}/scenes/MainScene.json" main)
-string(FIND "${main}" "MainScene.mission.json" included)
+string(FIND "${main}" "MainScene.mission" included)
 if(included EQUAL -1)
-    get_filename_component(draft_name "${DRAFT}" NAME)
-    file(COPY "${DRAFT}" DESTINATION "${MERGED}/scenes")
+    file(GLOB scene_files "${MERGED}/scenes/*.json")
+    set(has_player FALSE)
+    foreach(f ${scene_files})
+        file(READ "${f}" text)
+        string(FIND "${text}" "PlayerInputControllerC" at)
+        if(NOT at EQUAL -1)
+            set(has_player TRUE)
+        endif()
+    endforeach()
+    file(COPY "${DRAFTS}/MainScene.mission.json" "${DRAFTS}/MainScene.mission-standins.json"
+         DESTINATION "${MERGED}/scenes")
+    if(has_player)
+        set(draft_name "MainScene.mission.json")
+    else()
+        set(draft_name "MainScene.mission-standins.json")
+    endif()
     string(JSON n ERROR_VARIABLE no_include LENGTH "${main}" include)
     if(no_include)
         string(JSON main SET "${main}" include "[\"${draft_name}\"]")
