@@ -117,7 +117,7 @@ Model ape(std::string name, Colour fur, Colour face, float scale = 1) {
     }
     b.add("Body", R::Body, S::Sphere, v(0, 0.95f, 0), v(0.72f, 0.82f, 0.56f), fur);
     b.add("Belly", R::Body, S::Sphere, v(0, 0.88f, 0.16f), v(0.46f, 0.54f, 0.28f), face);
-    b.add("Shoulders", R::Body, S::Box, v(0, 1.2f, -0.02f), v(0.72f, 0.2f, 0.42f), fur, Vec3(8, 0, 0));
+    b.add("Shoulders", R::Body, S::Sphere, v(0, 1.18f, -0.02f), v(0.84f, 0.34f, 0.5f), fur);
     Vec3 neck = v(0, 1.3f, 0.02f);
     b.add("Head", R::Head, S::Sphere, v(0, 1.47f, 0.06f), v(0.42f, 0.4f, 0.4f), fur, {}, neck);
     b.add("Brow", R::Head, S::Box, v(0, 1.53f, 0.22f), v(0.32f, 0.06f, 0.08f), fur, {}, neck);
