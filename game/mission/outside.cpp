@@ -2,6 +2,7 @@
 
 #include "game/mission/by_name.hpp"
 #include "game/mission/scene_calls.hpp"
+#include "game/npc/ai_friend_c.hpp"
 #include "game/player/player_input_controller_c.hpp"
 #include "game/player/player_kinemo_animation_c.hpp"
 #include "game/status/new_health_bar_c.hpp"
@@ -21,14 +22,6 @@ template <class T> T* onPlayer(ape::GameObject* o) {
 ape::Behaviour* byNameOnPlayer(ape::GameObject* o, std::string_view type) {
     for (ape::GameObject* p = o; p; p = p->parent())
         if (ape::Behaviour* b = byname::find(p, type)) return b;
-    return nullptr;
-}
-// On the object or anywhere below it (a mate's brain may sit on its model).
-ape::Behaviour* byNameBelow(ape::GameObject* o, std::string_view type) {
-    if (!o) return nullptr;
-    if (ape::Behaviour* b = byname::find(o, type)) return b;
-    for (auto& child : o->childList())
-        if (ape::Behaviour* b = byNameBelow(child.get(), type)) return b;
     return nullptr;
 }
 } // namespace
@@ -85,7 +78,9 @@ bool inVehicleMode(ape::GameObject* hub) {
 }
 
 void setFollowing(ape::GameObject* ally, bool follow) {
-    byname::set(byNameBelow(ally, "AIfriendC"), "allowFollowing", ape::Value::of(follow));
+    // The ally brain may sit on the ally's object or on its model.
+    auto* brain = ally ? ally->getInChildren<AIfriendC>(true) : nullptr;
+    if (brain) brain->allowFollowing = follow;
 }
 
 void showFuriousTargets(ape::GameObject* player) {

@@ -3,6 +3,7 @@
 #include "fixture.hpp"
 
 #include "game/mission/keys.hpp"
+#include "game/npc/ai_friend_c.hpp"
 #include "game/status/new_health_bar_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/log/log.hpp"
@@ -113,6 +114,19 @@ TEST(QuestStartUp, ModelsPanelsAndMarkersPerId) {
         EXPECT_TRUE(s.qm->mate->activeSelf());
         EXPECT_FALSE(s.qm->randomObjects[2]->activeSelf());
     }
+}
+
+TEST(QuestStartUp, From12OnTheMateIsShownAndFollows) {
+    MissionScene s;
+    s.world.store().setInt(game::keys::Tutorial, 0);
+    s.world.store().setInt(game::keys::Quest, 12);
+    auto& brain = s.world.createObject("MateModel").add<game::AIfriendC>();
+    brain.allowFollowing = false;
+    s.begin(table(19));
+    brain.gameObject().setParent(s.qm->mate);
+    s.qm->getQuest(12);
+    EXPECT_TRUE(s.qm->mate->activeSelf());
+    EXPECT_TRUE(brain.allowFollowing);
 }
 
 TEST(QuestStartUp, HungerAndThirstAreFullAgainAndTheArrowHidden) {
