@@ -80,6 +80,12 @@ void hideGUI(ape::Behaviour* m) { call(m, "hideGUI"); }
 void showGUI(ape::Behaviour* m) { call(m, "showGUI"); }
 bool pauseMenu(ape::Behaviour* m) { return m && m->typeInfo().hasMethod("PauseMenu") && call(m, "PauseMenu"); }
 ape::GameObject* panelInteract(ape::Behaviour* m) { return objectField(m, "panelInteract"); }
+int runningQuestId(ape::Behaviour* m) {
+    const ape::FieldInfo* f = fieldOf(m, "questId");
+    if (!f) return -1;
+    ape::Value v = f->get(m);
+    return v.kind == ape::Kind::Int ? v.i : -1;
+}
 
 ape::Behaviour* collectionQuest(ape::World& w) { return findInWorld(w, "CollectionQuest"); }
 void gotOne(ape::Behaviour* q, ape::GameObject* food) { call(q, "gotOne", {ape::Value::of(food)}); }

@@ -31,6 +31,8 @@ void showGUI(ape::Behaviour* manager);
 // Opens the pause window; false when the manager cannot.
 bool pauseMenu(ape::Behaviour* manager);
 ape::GameObject* panelInteract(ape::Behaviour* manager);
+// The running mission's id (the manager's questId); -1 without a manager.
+int runningQuestId(ape::Behaviour* manager);
 
 // ---- CollectionQuest (side quests).
 ape::Behaviour* collectionQuest(ape::World& w);

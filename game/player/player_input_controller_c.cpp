@@ -251,6 +251,8 @@ void PlayerInputControllerC::triggerExit(ape::GameObject& other) {
 void PlayerInputControllerC::checkIfFoodQuest() {
     int quest = store().getInt(keys::Quest);
     if (quest == 3 || quest == 12) links::consumed(questM.get(), "Apple");
+    // The first hungry mission counts the meat it eats.
+    if (links::runningQuestId(questM.get()) == 1) links::consumed(questM.get(), "Meat");
 }
 
 void PlayerInputControllerC::checkIfPickObjectQuest() {

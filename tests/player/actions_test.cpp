@@ -122,6 +122,7 @@ TEST_F(Actions, EachPickUpTypeTakesItsTimeAndReportsWhatItShould) {
         {"Banana", ItemType::Food, 3, 2.8, {"QuestManager.consumed(Apple)"}, 0},
         {"Banana", ItemType::Food, 12, 2.8, {"QuestManager.consumed(Apple)"}, 0},
         {"Banana", ItemType::Food, 5, 2.8, {}, 0},
+        {"Meat", ItemType::Food, 1, 2.8, {"QuestManager.consumed(Meat)"}, 0}, // quest 1 runs: meat counts
         {"Log", ItemType::Wood, 4, 1.8, {"QuestManager.consumed(Log)"}, 0},
         {"Log", ItemType::Wood, 3, 1.8, {}, 0},
         {"Herb", ItemType::Ingredient, 4, 1.8, {}, 0},
@@ -132,6 +133,7 @@ TEST_F(Actions, EachPickUpTypeTakesItsTimeAndReportsWhatItShould) {
     for (const Case& c : cases) {
         calls().clear();
         world.store().setInt("Quest", c.quest);
+        quest->questId = c.quest;
         GameObject& o = pickUp(c.name, c.type);
         Ref<GameObject> ref = o.ref();
         double t0 = world.time().time;

@@ -21,7 +21,7 @@ std::vector<std::string> callsTo(const std::string& prefix) {
 void note(const ape::Behaviour& b, const std::string& what) { calls().push_back({b.time().time, what}); }
 
 APE_REGISTER(QuestManager, t) {
-    t.field("panelInteract", &QuestManager::panelInteract);
+    t.field("panelInteract", &QuestManager::panelInteract).field("questId", &QuestManager::questId);
     t.method("reached", &QuestManager::reached)
         .method("consumed", &QuestManager::consumed)
         .method("targetKilled", &QuestManager::targetKilled)

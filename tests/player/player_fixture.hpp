@@ -32,6 +32,7 @@ class QuestManager : public ape::Behaviour {
     APE_TYPE(QuestManager)
 public:
     ape::Ref<ape::GameObject> panelInteract;
+    int questId = 0;
     void reached(std::string n) { note(*this, "QuestManager.reached(" + n + ")"); }
     void consumed(std::string n) { note(*this, "QuestManager.consumed(" + n + ")"); }
     void targetKilled(std::string n) { note(*this, "QuestManager.targetKilled(" + n + ")"); }
