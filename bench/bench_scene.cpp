@@ -65,13 +65,15 @@ void BM_PointerRouting(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         auto& o = world.createObject(std::to_string(i), &canvas);
         auto& rt = o.add<ape::RectTransform>();
-        rt.anchoredPosition = ape::Vec3(static_cast<float>(i % 20) * 30 - 300, static_cast<float>(i / 20) * 30 - 200, 0);
+        rt.anchoredPosition =
+            ape::Vec3(static_cast<float>(i % 20) * 30 - 300, static_cast<float>(i / 20) * 30 - 200, 0);
         rt.sizeDelta = ape::Vec3(28, 28, 0);
         o.add<ape::Image>();
         o.add<ape::Button>();
     }
     auto& ui = ape::UiEventSystem::of(world);
-    for (auto _ : state) benchmark::DoNotOptimize(ui.hit(world, {640, 360}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui.hit(world, {640, 360}));
 }
 BENCHMARK(BM_PointerRouting)->Arg(50)->Arg(300);
 
@@ -84,7 +86,8 @@ void BM_AnimatorFrame(benchmark::State& state) {
     }
     world.frame();
     ape::AnimationSystem& sys = world.systemOrAdd<ape::AnimationSystem>();
-    for (auto _ : state) sys.update(world);
+    for (auto _ : state)
+        sys.update(world);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AnimatorFrame)->Arg(100)->Arg(1000);

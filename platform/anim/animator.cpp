@@ -84,7 +84,8 @@ namespace {
 // Calls each event whose time lies in (from, to] on the object's behaviours (and those at 0 when a
 // play starts); for looping clips the events of every cycle crossed. A little slack keeps frame
 // times that add up to an event's time from missing it.
-void fireEventsIn(GameObject& o, const std::vector<AnimEvent>& events, float length, bool loop, float from, float to) {
+void fireEventsIn(GameObject& o, const std::vector<AnimEvent>& events, float length, bool loop, float from,
+                  float to) {
     if (events.empty() || to <= from) return;
     if (!loop) {
         if (from >= length) return;
@@ -112,7 +113,8 @@ void fireEventsIn(GameObject& o, const std::vector<AnimEvent>& events, float len
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -121,7 +123,8 @@ GameObject* findBone(const GameObject& o, std::string_view name, bool suffix) {
         if (c->name == name) return c.get();
         if (suffix) {
             std::string n = lower(c->name), want = lower(name);
-            if (n.size() >= want.size() && n.compare(n.size() - want.size(), want.size(), want) == 0) return c.get();
+            if (n.size() >= want.size() && n.compare(n.size() - want.size(), want.size(), want) == 0)
+                return c.get();
         }
         if (GameObject* f = findBone(*c, name, suffix)) return f;
     }
@@ -138,7 +141,9 @@ const AnimatorState* Animator::state(std::string_view name) const {
     return nullptr;
 }
 
-const AnimatorState* Animator::currentState() const { return state(current_); }
+const AnimatorState* Animator::currentState() const {
+    return state(current_);
+}
 
 void Animator::onEnable() {
     if (!registered_) {
@@ -152,7 +157,8 @@ void Animator::onEnable() {
         if (!values_.count(p.name)) values_[p.name] = p.value;
     }
     if (current_.empty()) {
-        const AnimatorState* s = defaultState.empty() ? (states.empty() ? nullptr : &states.front()) : state(defaultState);
+        const AnimatorState* s =
+            defaultState.empty() ? (states.empty() ? nullptr : &states.front()) : state(defaultState);
         if (s) enter(s, 0, 0);
     }
 }
@@ -183,7 +189,9 @@ void Animator::crossFade(std::string_view name, float duration, float normalized
     enter(s, normalizedTime, duration);
 }
 
-std::string Animator::currentStateName() const { return current_; }
+std::string Animator::currentStateName() const {
+    return current_;
+}
 
 float Animator::normalizedTime() const {
     const AnimatorState* s = currentState();
@@ -213,25 +221,39 @@ void Animator::setTrigger(std::string_view n) {
     values_[std::string(n)] = 1;
     types_[std::string(n)] = ParamType::Trigger;
 }
-void Animator::resetTrigger(std::string_view n) { values_[std::string(n)] = 0; }
+void Animator::resetTrigger(std::string_view n) {
+    values_[std::string(n)] = 0;
+}
 float Animator::param(std::string_view n) const {
     auto it = values_.find(n);
     return it == values_.end() ? 0.0f : it->second;
 }
-bool Animator::getBool(std::string_view n) const { return param(n) != 0; }
-int Animator::getInt(std::string_view n) const { return static_cast<int>(std::lround(param(n))); }
-float Animator::getFloat(std::string_view n) const { return param(n); }
+bool Animator::getBool(std::string_view n) const {
+    return param(n) != 0;
+}
+int Animator::getInt(std::string_view n) const {
+    return static_cast<int>(std::lround(param(n)));
+}
+float Animator::getFloat(std::string_view n) const {
+    return param(n);
+}
 
 bool Animator::conditionHolds(const AnimatorTransition& t) const {
     if (t.parameter.empty()) return t.exitTime >= 0;
     float v = param(t.parameter);
     switch (t.mode) {
-    case ConditionMode::If: return v != 0;
-    case ConditionMode::IfNot: return v == 0;
-    case ConditionMode::Greater: return v > t.threshold;
-    case ConditionMode::Less: return v < t.threshold;
-    case ConditionMode::Equals: return v == t.threshold;
-    case ConditionMode::NotEqual: return v != t.threshold;
+    case ConditionMode::If:
+        return v != 0;
+    case ConditionMode::IfNot:
+        return v == 0;
+    case ConditionMode::Greater:
+        return v > t.threshold;
+    case ConditionMode::Less:
+        return v < t.threshold;
+    case ConditionMode::Equals:
+        return v == t.threshold;
+    case ConditionMode::NotEqual:
+        return v != t.threshold;
     }
     return false;
 }
@@ -313,7 +335,8 @@ void Animation::ensureStates() {
         AnimationState s;
         s.name = c.name;
         s.length = c.length;
-        s.wrapMode = c.wrapMode == WrapMode::Default ? (c.loop ? WrapMode::Loop : WrapMode::Once) : c.wrapMode;
+        s.wrapMode =
+            c.wrapMode == WrapMode::Default ? (c.loop ? WrapMode::Loop : WrapMode::Once) : c.wrapMode;
         states_.push_back(s);
     }
 }
@@ -335,7 +358,9 @@ const AnimationState* Animation::findState(std::string_view name) const {
     return nullptr;
 }
 
-void Animation::onCreate() { ensureStates(); }
+void Animation::onCreate() {
+    ensureStates();
+}
 
 void Animation::onEnable() {
     if (!registered_) {
@@ -355,7 +380,8 @@ void Animation::start(AnimationState& s) {
 
 bool Animation::play(std::string_view name) {
     ensureStates();
-    std::string n(name.empty() ? (defaultClip.empty() && !clips.empty() ? clips.front().name : defaultClip) : name);
+    std::string n(name.empty() ? (defaultClip.empty() && !clips.empty() ? clips.front().name : defaultClip)
+                               : name);
     AnimationState* s = findState(n);
     if (!s) {
         log("The animation state ", n, " could not be played because it couldn't be found!");
@@ -399,7 +425,9 @@ void Animation::crossFade(std::string_view name, float fade) {
         }
 }
 
-void Animation::playQueued(std::string_view name, QueueMode mode) { crossFadeQueued(name, 0, mode); }
+void Animation::playQueued(std::string_view name, QueueMode mode) {
+    crossFadeQueued(name, 0, mode);
+}
 
 void Animation::crossFadeQueued(std::string_view name, float fade, QueueMode mode) {
     ensureStates();
@@ -486,7 +514,8 @@ void Animation::advance(float dt) {
         std::string name = s.name;
         bool loop = s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong;
         float length = s.length;
-        if (const AnimationClipInfo* ci = info(name)) fireEventsIn(gameObject(), ci->events, length, loop, from, to);
+        if (const AnimationClipInfo* ci = info(name))
+            fireEventsIn(gameObject(), ci->events, length, loop, from, to);
         if (!keep->alive) return;
         AnimationState& st = states_[k];
         if (st.fadeSpeed > 0) {

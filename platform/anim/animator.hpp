@@ -89,7 +89,7 @@ enum class IkGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 
 class Animator : public Behaviour {
     APE_TYPE(Animator)
-public:
+  public:
     std::vector<AnimatorState> states;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorTransition> transitions;
@@ -104,7 +104,7 @@ public:
     void crossFade(std::string_view state, float duration, float normalizedTime = 0);
     std::string currentStateName() const;
     bool isInState(std::string_view state) const { return currentStateName() == state; }
-    float normalizedTime() const;  // 0 at the start, 1 at the end of the first play; keeps rising on loops
+    float normalizedTime() const; // 0 at the start, 1 at the end of the first play; keeps rising on loops
     float stateTime() const { return time_; } // seconds into the current state
     bool isInTransition() const { return fadeDuration_ > 0 && fadeTime_ < fadeDuration_; }
     std::string previousStateName() const { return previous_; }
@@ -155,7 +155,7 @@ public:
 
     void onEnable() override;
 
-private:
+  private:
     struct Ik {
         Vec3 position{0.0f};
         Quat rotation{1, 0, 0, 0};
@@ -211,7 +211,7 @@ struct AnimationState {
 
 class Animation : public Behaviour {
     APE_TYPE(Animation)
-public:
+  public:
     std::vector<AnimationClipInfo> clips;
     std::string defaultClip; // empty: the first clip
     bool playAutomatically = true;
@@ -222,7 +222,8 @@ public:
     void crossFade(std::string_view name, float fade = 0.3f);
     // Plays the clip after the others (of any layer) end, or at once with PlayNow.
     void playQueued(std::string_view name, QueueMode mode = QueueMode::CompleteOthers);
-    void crossFadeQueued(std::string_view name, float fade = 0.3f, QueueMode mode = QueueMode::CompleteOthers);
+    void crossFadeQueued(std::string_view name, float fade = 0.3f,
+                         QueueMode mode = QueueMode::CompleteOthers);
     void stop();
     void stop(std::string_view name);
     void rewind(std::string_view name);
@@ -249,7 +250,7 @@ public:
     void onCreate() override;
     void onEnable() override;
 
-private:
+  private:
     AnimationState* findState(std::string_view name);
     const AnimationState* findState(std::string_view name) const;
     const AnimationClipInfo* info(std::string_view name) const;
@@ -266,12 +267,12 @@ private:
 
 // Advances every active Animator and Animation once per frame, in scaled time.
 class AnimationSystem : public System {
-public:
+  public:
     void update(World& w) override;
     void add(Animator& a) { animators_.emplace_back(&a); }
     void add(Animation& a) { animations_.emplace_back(&a); }
 
-private:
+  private:
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<Animation>> animations_;
 };
@@ -280,9 +281,9 @@ private:
 
 APE_ENUM(ape::ParamType, "Float", "Int", "Bool", "Trigger")
 APE_ENUM(ape::ConditionMode, "If", "IfNot", "Greater", "Less", "Equals", "NotEqual")
-APE_ENUM(ape::HumanBone, "Hips", "Spine", "Chest", "Neck", "Head", "LeftShoulder", "LeftUpperArm", "LeftLowerArm",
-         "LeftHand", "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand", "LeftUpperLeg", "LeftLowerLeg",
-         "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot")
+APE_ENUM(ape::HumanBone, "Hips", "Spine", "Chest", "Neck", "Head", "LeftShoulder", "LeftUpperArm",
+         "LeftLowerArm", "LeftHand", "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand",
+         "LeftUpperLeg", "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot")
 APE_ENUM(ape::IkGoal, "LeftFoot", "RightFoot", "LeftHand", "RightHand")
 APE_ENUM(ape::WrapMode, "Default", "Once", "Loop", "PingPong", "ClampForever")
 APE_ENUM(ape::QueueMode, "CompleteOthers", "PlayNow")

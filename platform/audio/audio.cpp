@@ -36,7 +36,8 @@ float wavSeconds(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     unsigned char head[12];
     if (!in.read(reinterpret_cast<char*>(head), 12)) return -1;
-    if (std::string(reinterpret_cast<char*>(head), 4) != "RIFF" || std::string(reinterpret_cast<char*>(head + 8), 4) != "WAVE")
+    if (std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+        std::string(reinterpret_cast<char*>(head + 8), 4) != "WAVE")
         return -1;
     std::uint32_t byteRate = 0;
     unsigned char chunk[8];
@@ -111,7 +112,8 @@ bool SoundLibrary::has(const std::string& clip) const {
 
 std::vector<std::string> SoundLibrary::names() const {
     std::vector<std::string> out;
-    for (auto& c : clips_) out.push_back(c.name);
+    for (auto& c : clips_)
+        out.push_back(c.name);
     return out;
 }
 
@@ -177,7 +179,8 @@ void AudioSystem::beginFrame(World& w) {
 }
 
 void AudioSystem::onSceneUnloaded(World&) {
-    for (int id : oneShots_) backend_->stop(id);
+    for (int id : oneShots_)
+        backend_->stop(id);
     oneShots_.clear();
 }
 
@@ -215,7 +218,11 @@ void AudioSource::onEnable() {
     if (playOnAwake && clip) play();
 }
 
-void AudioSource::onDisable() { stop(); }
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
+void AudioSource::onDestroy() {
+    stop();
+}
 
 } // namespace ape

@@ -11,7 +11,7 @@ namespace ape {
 
 class AudioSource : public Behaviour {
     APE_TYPE(AudioSource)
-public:
+  public:
     SoundRef clip;
     float volume = 1;
     bool loop = false;
@@ -22,7 +22,9 @@ public:
     void stop();
     void pause() { stop(); }
     void playOneShot(const SoundRef& clip, float volumeScale = 1);
-    void playOneShot(const std::string& clip, float volumeScale = 1) { playOneShot(SoundRef{clip}, volumeScale); }
+    void playOneShot(const std::string& clip, float volumeScale = 1) {
+        playOneShot(SoundRef{clip}, volumeScale);
+    }
     bool isPlaying() const;
     void setVolume(float v);
     int voice() const { return voice_; }
@@ -31,12 +33,12 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     int voice_ = 0;
 };
 
 class AudioSystem : public System {
-public:
+  public:
     AudioSystem();
     static AudioSystem& of(World& w) { return w.systemOrAdd<AudioSystem>(); }
 
@@ -59,7 +61,7 @@ public:
     void beginFrame(World& w) override;
     void onSceneUnloaded(World& w) override;
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     SoundLibrary sounds_;
     int nextVoice_ = 1;

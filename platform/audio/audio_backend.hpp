@@ -7,7 +7,7 @@
 namespace ape {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // Starts `clip` (a name from content/sounds/) on voice `id`, replacing what that voice played.
     virtual void play(int id, const std::string& clip, float volume, bool loop) = 0;
@@ -21,7 +21,7 @@ public:
 // Clip lengths in seconds by name, read from the WAV files (and an optional sounds.json of
 // {"name": seconds}) in a sounds folder; unknown clips last 1 second.
 class SoundLibrary {
-public:
+  public:
     void load(const std::string& folder);
     void setLength(const std::string& clip, float seconds);
     float length(const std::string& clip) const;
@@ -30,7 +30,7 @@ public:
     std::string pathOf(const std::string& clip) const; // the WAV file, empty when none
     const std::string& folder() const { return folder_; }
 
-private:
+  private:
     struct Entry {
         std::string name;
         float seconds;
@@ -42,7 +42,7 @@ private:
 
 // Plays nothing, but keeps a record of every play with its clip, volume and time.
 class SilentAudioBackend : public AudioBackend {
-public:
+  public:
     struct Play {
         int id;
         std::string clip;
@@ -61,7 +61,7 @@ public:
     void clearRecord() { record_.clear(); }
     float volumeOf(int id) const; // the current volume of a playing voice (0 when silent)
 
-private:
+  private:
     struct Voice {
         int id;
         std::string clip;

@@ -63,8 +63,8 @@ Mat4 Camera::viewMatrix() const {
 Mat4 Camera::projectionMatrix(float aspect) const {
     if (aspect <= 0) aspect = 1;
     if (orthographic)
-        return glm::ortho(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize, orthographicSize,
-                          nearClip, farClip);
+        return glm::ortho(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize,
+                          orthographicSize, nearClip, farClip);
     return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
 }
 
@@ -78,7 +78,9 @@ Vec3 Camera::worldToScreenPoint(Vec3 p, Vec2 screen) const {
     return {r.x + (ndc.x * 0.5f + 0.5f) * r.width, r.y + (0.5f - ndc.y * 0.5f) * r.height, depth};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 p) const { return worldToScreenPoint(p, screenOf(*this)); }
+Vec3 Camera::worldToScreenPoint(Vec3 p) const {
+    return worldToScreenPoint(p, screenOf(*this));
+}
 
 Ray Camera::screenPointToRay(Vec2 sp, Vec2 screen) const {
     Rect r = pixelRect(screen);
@@ -99,13 +101,16 @@ Ray Camera::screenPointToRay(Vec2 sp, Vec2 screen) const {
     return ray;
 }
 
-Ray Camera::screenPointToRay(Vec2 sp) const { return screenPointToRay(sp, screenOf(*this)); }
+Ray Camera::screenPointToRay(Vec2 sp) const {
+    return screenPointToRay(sp, screenOf(*this));
+}
 
 std::vector<Camera*> Camera::drawOrder(const World& w) {
     std::vector<Camera*> out;
     for (Camera* c : w.findAll<Camera>())
         if (c->enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
@@ -125,7 +130,8 @@ Camera* Camera::main(const World& w) {
 Light* Light::sun(const World& w) {
     Light* best = nullptr;
     for (Light* l : w.findAll<Light>())
-        if (l->enabled() && l->type == LightType::Directional && (!best || l->intensity > best->intensity)) best = l;
+        if (l->enabled() && l->type == LightType::Directional && (!best || l->intensity > best->intensity))
+            best = l;
     return best;
 }
 

@@ -17,7 +17,7 @@ struct Ray {
 
 class Camera : public Behaviour {
     APE_TYPE(Camera)
-public:
+  public:
     float fieldOfView = 60; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;
@@ -54,7 +54,7 @@ enum class LightType { Directional, Point };
 
 class Light : public Behaviour {
     APE_TYPE(Light)
-public:
+  public:
     LightType type = LightType::Directional; // directional lights shine along the object's forward
     Colour colour{1, 0.96f, 0.9f, 1};
     float intensity = 1;
@@ -69,7 +69,7 @@ enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane };
 
 class MeshRenderer : public Behaviour {
     APE_TYPE(MeshRenderer)
-public:
+  public:
     MeshShape shape = MeshShape::Box;
     std::string model; // a named composite model; empty draws `shape`
     Colour colour{0.8f, 0.8f, 0.8f, 1};
@@ -82,7 +82,7 @@ public:
 // Scene-wide ambient light and fog, one per scene (the day and night switches set it).
 class RenderSettings : public Behaviour {
     APE_TYPE(RenderSettings)
-public:
+  public:
     Colour ambient{0.35f, 0.38f, 0.45f, 1};
     bool fog = false;
     Colour fogColour{0.6f, 0.65f, 0.7f, 1};

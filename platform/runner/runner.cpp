@@ -29,7 +29,8 @@ bool isInt(const std::string& s) {
     if (s.empty()) return false;
     std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
     if (i == s.size()) return false;
-    return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool toFloat(const std::string& s, float* out) {
@@ -140,11 +141,14 @@ std::vector<std::string> splitTop(std::string_view s) {
         cur += c;
     }
     auto trim = [](std::string& x) {
-        while (!x.empty() && x.front() == ' ') x.erase(x.begin());
-        while (!x.empty() && x.back() == ' ') x.pop_back();
+        while (!x.empty() && x.front() == ' ')
+            x.erase(x.begin());
+        while (!x.empty() && x.back() == ' ')
+            x.pop_back();
     };
     if (!cur.empty() || !out.empty()) out.push_back(cur);
-    for (auto& x : out) trim(x);
+    for (auto& x : out)
+        trim(x);
     return out;
 }
 
@@ -172,11 +176,24 @@ const char* const kOps[] = {"=", "!=", "<", "<=", ">", ">="};
 } // namespace
 
 struct ScriptRunner::Expectation {
-    enum class Type { Log, NoLog, Active, Text, Value, StoreInt, StoreString, StoreAbsent, Scene, TimeScale, Exists,
-                      Missing, Travelled };
+    enum class Type {
+        Log,
+        NoLog,
+        Active,
+        Text,
+        Value,
+        StoreInt,
+        StoreString,
+        StoreAbsent,
+        Scene,
+        TimeScale,
+        Exists,
+        Missing,
+        Travelled
+    };
     Type type = Type::Log;
-    std::string ref;   // REF, or REF.FIELD for Value
-    std::string text;  // log text, label text, store key, scene name
+    std::string ref;  // REF, or REF.FIELD for Value
+    std::string text; // log text, label text, store key, scene name
     std::string op = "=";
     Token value;
     bool flag = false;
@@ -197,8 +214,8 @@ struct ScriptRunner::Command {
 
 namespace {
 
-bool parseExpectation(const std::vector<Token>& t, std::size_t from, std::size_t to, ScriptRunner::Expectation& e,
-                      std::string* error) {
+bool parseExpectation(const std::vector<Token>& t, std::size_t from, std::size_t to,
+                      ScriptRunner::Expectation& e, std::string* error) {
     using E = ScriptRunner::Expectation;
     if (from >= to) {
         *error = "expectation missing";
@@ -217,7 +234,8 @@ bool parseExpectation(const std::vector<Token>& t, std::size_t from, std::size_t
         *error = "not a reference: \"" + arg(k).text + "\"";
         return false;
     };
-    for (std::size_t k = from; k < to; ++k) e.source += (k > from ? " " : "") + (t[k].quoted ? "\"" + t[k].text + "\"" : t[k].text);
+    for (std::size_t k = from; k < to; ++k)
+        e.source += (k > from ? " " : "") + (t[k].quoted ? "\"" + t[k].text + "\"" : t[k].text);
     if (kind == "log" || kind == "nolog") {
         if (!need(1, "log \"TEXT\"")) return false;
         if (!arg(0).quoted) {
@@ -337,7 +355,8 @@ bool parseExpectation(const std::vector<Token>& t, std::size_t from, std::size_t
     return false;
 }
 
-bool parseLine(const std::string& line, int number, ScriptRunner::Command& c, bool* empty, std::string* error) {
+bool parseLine(const std::string& line, int number, ScriptRunner::Command& c, bool* empty,
+               std::string* error) {
     std::vector<Token> t;
     *empty = false;
     if (!tokenize(line, t, error)) return false;
@@ -434,7 +453,8 @@ bool parseLine(const std::string& line, int number, ScriptRunner::Command& c, bo
     }
     if (cmd == "move") {
         float f;
-        return need(4, "move REF X Y Z") && needRef(0) && needNumber(1, &f) && needNumber(2, &f) && needNumber(3, &f);
+        return need(4, "move REF X Y Z") && needRef(0) && needNumber(1, &f) && needNumber(2, &f) &&
+               needNumber(3, &f);
     }
     if (cmd == "place") {
         if (!need(3, "place REF at REF2") || !needRef(0) || !needRef(2)) return false;
@@ -507,7 +527,8 @@ bool parsePath(const std::string& path, std::vector<Step>& out) {
     std::size_t i = 0;
     while (i < path.size()) {
         Step s;
-        while (i < path.size() && path[i] != '.' && path[i] != '[') s.name += path[i++];
+        while (i < path.size() && path[i] != '.' && path[i] != '[')
+            s.name += path[i++];
         if (s.name.empty() && out.empty()) return false;
         if (!s.name.empty()) out.push_back(s);
         while (i < path.size() && path[i] == '[') {
@@ -526,8 +547,8 @@ bool parsePath(const std::string& path, std::vector<Step>& out) {
 }
 
 // Follows steps below a field's value; the sub-value and its type.
-bool navigate(Value& root, const TypeDesc* type, const std::vector<Step>& steps, std::size_t from, Value** out,
-              const TypeDesc** outType, std::string* error) {
+bool navigate(Value& root, const TypeDesc* type, const std::vector<Step>& steps, std::size_t from,
+              Value** out, const TypeDesc** outType, std::string* error) {
     Value* cur = &root;
     for (std::size_t k = from; k < steps.size(); ++k) {
         const Step& s = steps[k];
@@ -567,13 +588,15 @@ Behaviour* firstOfType(const World& w, const TypeInfo& t) {
     if (Behaviour* b = w.findFirstOfType(t)) return b;
     // Inactive objects too, so that hidden panels can be named by type.
     std::vector<GameObject*> stack;
-    for (auto it = w.roots().rbegin(); it != w.roots().rend(); ++it) stack.push_back(it->get());
+    for (auto it = w.roots().rbegin(); it != w.roots().rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o->isDestroyed()) continue;
         if (Behaviour* b = o->getByType(t)) return b;
-        for (auto it = o->childList().rbegin(); it != o->childList().rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->childList().rbegin(); it != o->childList().rend(); ++it)
+            stack.push_back(it->get());
     }
     return nullptr;
 }
@@ -588,7 +611,8 @@ void dumpObject(std::ostream& os, const GameObject& o, int depth) {
         for (const FieldInfo* f : b->typeInfo().allFields())
             os << pad << "    " << f->name << " = " << f->get(b.get()).toString() << "\n";
     }
-    for (auto& c : o.childList()) dumpObject(os, *c, depth + 1);
+    for (auto& c : o.childList())
+        dumpObject(os, *c, depth + 1);
 }
 
 } // namespace
@@ -612,7 +636,9 @@ ScriptRunner::Hooks& ScriptRunner::defaults() {
     return h;
 }
 
-std::ostream& ScriptRunner::os() { return out ? *out : std::cout; }
+std::ostream& ScriptRunner::os() {
+    return out ? *out : std::cout;
+}
 
 std::string ScriptRunner::check(std::string_view script) {
     std::vector<Command> cmds;
@@ -668,7 +694,8 @@ bool ScriptRunner::resolve(const std::string& ref, Target& out, std::string* err
     std::size_t i = 0;
     auto readUntil = [&](const char* stops) {
         std::size_t start = i;
-        while (i < ref.size() && !std::strchr(stops, ref[i])) ++i;
+        while (i < ref.size() && !std::strchr(stops, ref[i]))
+            ++i;
         return ref.substr(start, i - start);
     };
     if (ref[0] == '/') {
@@ -856,21 +883,26 @@ bool tokenToValue(const std::string& text, bool quoted, const TypeDesc& type, Va
         for (auto& part : splitTop(std::string_view(text).substr(1, text.size() - 2))) {
             bool q = part.size() >= 2 && part.front() == '"' && part.back() == '"';
             Value el;
-            if (!tokenToValue(q ? part.substr(1, part.size() - 2) : part, q, *type.element, el, error, res)) return false;
+            if (!tokenToValue(q ? part.substr(1, part.size() - 2) : part, q, *type.element, el, error, res))
+                return false;
             out.items.push_back(std::move(el));
         }
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     if (error->empty()) *error = "\"" + text + "\" is not a " + type.name();
     return false;
 }
 
-bool near(float a, float b) { return std::abs(a - b) <= 0.001f; }
+bool near(float a, float b) {
+    return std::abs(a - b) <= 0.001f;
+}
 
 // Compares a field's value with an expected one of the same type.
-bool compare(const Value& a, const Value& e, const TypeDesc& type, const std::string& op, std::string* error) {
+bool compare(const Value& a, const Value& e, const TypeDesc& type, const std::string& op,
+             std::string* error) {
     auto ordered = [&](float x, float y, bool exactEq) {
         bool eq = exactEq ? x == y : near(x, y);
         if (op == "=") return eq;
@@ -887,20 +919,29 @@ bool compare(const Value& a, const Value& e, const TypeDesc& type, const std::st
         return false;
     };
     switch (type.kind) {
-    case Kind::Int: return ordered(static_cast<float>(a.i), static_cast<float>(e.i), true);
-    case Kind::Float: return ordered(a.f, e.f, false);
-    case Kind::Enum: return ordered(static_cast<float>(a.i), static_cast<float>(e.i), true);
-    case Kind::Bool: return equality(a.b == e.b);
+    case Kind::Int:
+        return ordered(static_cast<float>(a.i), static_cast<float>(e.i), true);
+    case Kind::Float:
+        return ordered(a.f, e.f, false);
+    case Kind::Enum:
+        return ordered(static_cast<float>(a.i), static_cast<float>(e.i), true);
+    case Kind::Bool:
+        return equality(a.b == e.b);
     case Kind::String:
     case Kind::Template:
     case Kind::Sound:
-    case Kind::AnimClip: return equality(a.s == e.s);
-    case Kind::Vec3: return equality(near(a.v.x, e.v.x) && near(a.v.y, e.v.y) && near(a.v.z, e.v.z));
+    case Kind::AnimClip:
+        return equality(a.s == e.s);
+    case Kind::Vec3:
+        return equality(near(a.v.x, e.v.x) && near(a.v.y, e.v.y) && near(a.v.z, e.v.z));
     case Kind::Colour:
         return equality(near(a.v.x, e.v.x) && near(a.v.y, e.v.y) && near(a.v.z, e.v.z) && near(a.v.w, e.v.w));
-    case Kind::Quat: return equality(std::abs(glm::dot(a.quat(), e.quat())) >= 0.9999f);
-    case Kind::Object: return equality(a.obj == e.obj);
-    case Kind::Behaviour: return equality(a.beh == e.beh);
+    case Kind::Quat:
+        return equality(std::abs(glm::dot(a.quat(), e.quat())) >= 0.9999f);
+    case Kind::Object:
+        return equality(a.obj == e.obj);
+    case Kind::Behaviour:
+        return equality(a.beh == e.beh);
     case Kind::List: {
         bool eq = a.items.size() == e.items.size();
         for (std::size_t k = 0; eq && k < a.items.size(); ++k) {
@@ -909,7 +950,9 @@ bool compare(const Value& a, const Value& e, const TypeDesc& type, const std::st
         }
         return equality(eq);
     }
-    default: *error = "a " + type.name() + " cannot be compared"; return false;
+    default:
+        *error = "a " + type.name() + " cannot be compared";
+        return false;
     }
 }
 
@@ -927,8 +970,10 @@ bool ScriptRunner::holds(const Expectation& e, std::string* found) {
         for (std::size_t k = std::min(logCursor_, lines.size()); k < lines.size() && !seen; ++k)
             seen = lines[k].find(e.text) != std::string::npos;
         if (e.type == T::Log) {
-            if (seen) logCursor_ = lines.size();
-            else *found = "no log line since the previous expect log contains it";
+            if (seen)
+                logCursor_ = lines.size();
+            else
+                *found = "no log line since the previous expect log contains it";
             return seen;
         }
         if (seen) *found = "a log line contains it";
@@ -986,7 +1031,8 @@ bool ScriptRunner::holds(const Expectation& e, std::string* found) {
             const FieldInfo* f = b ? b->typeInfo().field(steps[0].name) : nullptr;
             if (!f) {
                 if (firstError.empty())
-                    firstError = (b ? b->typeInfo().name : tt.object->path()) + " has no field " + steps[0].name;
+                    firstError =
+                        (b ? b->typeInfo().name : tt.object->path()) + " has no field " + steps[0].name;
                 continue;
             }
             Value root = f->get(b);
@@ -1087,12 +1133,14 @@ bool ScriptRunner::execute(const Command& c, std::string* failure) {
         return true;
     }
     if (cmd == "frames") {
-        for (int k = 0; k < c.count; ++k) runFrame();
+        for (int k = 0; k < c.count; ++k)
+            runFrame();
         return true;
     }
     if (cmd == "wait") {
         double start = world_.time().unscaledTime;
-        while (world_.time().unscaledTime - start + 1e-6 < c.seconds) runFrame();
+        while (world_.time().unscaledTime - start + 1e-6 < c.seconds)
+            runFrame();
         return true;
     }
     if (cmd == "waitfor") {
@@ -1141,7 +1189,8 @@ bool ScriptRunner::execute(const Command& c, std::string* failure) {
             return false;
         }
         if (cmd != "release" && !b->usable()) {
-            *failure = t.object->path() + (b->enabled() ? " is not interactable" : " has its button disabled");
+            *failure =
+                t.object->path() + (b->enabled() ? " is not interactable" : " has its button disabled");
             return false;
         }
         if (cmd == "click")
@@ -1221,7 +1270,8 @@ bool ScriptRunner::execute(const Command& c, std::string* failure) {
             const FieldInfo* f = b ? b->typeInfo().field(steps[0].name) : nullptr;
             if (!f) {
                 if (firstError.empty())
-                    firstError = (b ? b->typeInfo().name : tt.object->path()) + " has no field " + steps[0].name;
+                    firstError =
+                        (b ? b->typeInfo().name : tt.object->path()) + " has no field " + steps[0].name;
                 continue;
             }
             Value root = f->get(b);

@@ -16,7 +16,7 @@
 namespace ape {
 
 class ScriptRunner {
-public:
+  public:
     explicit ScriptRunner(World& world);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
@@ -48,7 +48,7 @@ public:
     struct Command;
     struct Expectation;
 
-private:
+  private:
     struct Target {
         GameObject* object = nullptr;
         Behaviour* behaviour = nullptr;

@@ -16,23 +16,35 @@ bool builtin(GameObject& target, std::string_view method, std::span<const Value>
 
 Value argOf(Kind k, const BoundArgs& a) {
     switch (k) {
-    case Kind::Int: return Value::of(a.i);
-    case Kind::Float: return Value::of(a.f);
-    case Kind::String: return Value::of(a.s);
-    case Kind::Bool: return Value::of(a.b);
-    case Kind::Object: return Value::of(a.obj);
-    default: return {};
+    case Kind::Int:
+        return Value::of(a.i);
+    case Kind::Float:
+        return Value::of(a.f);
+    case Kind::String:
+        return Value::of(a.s);
+    case Kind::Bool:
+        return Value::of(a.b);
+    case Kind::Object:
+        return Value::of(a.obj);
+    default:
+        return {};
     }
 }
 
 Kind kindOf(ArgKind k) {
     switch (k) {
-    case ArgKind::Int: return Kind::Int;
-    case ArgKind::Float: return Kind::Float;
-    case ArgKind::String: return Kind::String;
-    case ArgKind::Bool: return Kind::Bool;
-    case ArgKind::Object: return Kind::Object;
-    case ArgKind::None: break;
+    case ArgKind::Int:
+        return Kind::Int;
+    case ArgKind::Float:
+        return Kind::Float;
+    case ArgKind::String:
+        return Kind::String;
+    case ArgKind::Bool:
+        return Kind::Bool;
+    case ArgKind::Object:
+        return Kind::Object;
+    case ArgKind::None:
+        break;
     }
     return Kind::None;
 }
@@ -57,8 +69,8 @@ bool argsFor(const TypeInfo& t, std::string_view method, const BoundArgs& a, std
 
 } // namespace
 
-bool callOn(GameObject& target, std::string_view method, std::span<const Value> args, std::string_view behaviourType,
-            std::string* error) {
+bool callOn(GameObject& target, std::string_view method, std::span<const Value> args,
+            std::string_view behaviourType, std::string* error) {
     bool sawType = behaviourType.empty();
     for (std::size_t i = 0; i < target.behaviours().size(); ++i) {
         Behaviour* b = target.behaviours()[i].get();
@@ -84,8 +96,8 @@ bool callOn(GameObject& target, std::string_view method, std::span<const Value> 
     return false;
 }
 
-bool callBound(GameObject& target, std::string_view method, const BoundArgs& args, std::string_view behaviourType,
-               std::string* error) {
+bool callBound(GameObject& target, std::string_view method, const BoundArgs& args,
+               std::string_view behaviourType, std::string* error) {
     std::vector<Value> values;
     for (std::size_t i = 0; i < target.behaviours().size(); ++i) {
         Behaviour* b = target.behaviours()[i].get();

@@ -27,7 +27,8 @@ bool Content::open(const fs::path& dir, std::string* error) {
         return false;
     };
     if (j.is_discarded() || !j.is_object()) return bad("malformed JSON");
-    if (!j.contains("scenes") || !j["scenes"].is_object()) return bad("scenes: expected an object of name: file");
+    if (!j.contains("scenes") || !j["scenes"].is_object())
+        return bad("scenes: expected an object of name: file");
     for (auto& [name, file] : j["scenes"].items()) {
         if (!file.is_string()) return bad("scenes." + name + ": expected a file name");
         scenes_[name] = dir / file.get<std::string>();
@@ -48,7 +49,8 @@ bool Content::open(const fs::path& dir, std::string* error) {
 
 std::vector<std::string> Content::sceneNames() const {
     std::vector<std::string> out;
-    for (auto& [n, f] : scenes_) out.push_back(n);
+    for (auto& [n, f] : scenes_)
+        out.push_back(n);
     return out;
 }
 

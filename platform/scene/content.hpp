@@ -12,7 +12,7 @@
 namespace ape {
 
 class Content {
-public:
+  public:
     // Reads dir/index.json. False with *error set when it is missing or malformed.
     bool open(const std::filesystem::path& dir, std::string* error);
     const std::filesystem::path& dir() const { return dir_; }
@@ -26,7 +26,7 @@ public:
     // --content, else the source tree's content/ this build was configured with.
     static std::filesystem::path defaultDir();
 
-private:
+  private:
     std::filesystem::path dir_;
     std::map<std::string, std::filesystem::path, std::less<>> scenes_;
     std::vector<std::filesystem::path> templates_;

@@ -16,15 +16,23 @@ namespace {
 
 const char* jsonKind(const json& j) {
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "bool";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "bool";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "int";
-    case json::value_t::number_float: return "float";
-    case json::value_t::string: return "string";
-    case json::value_t::array: return "array";
-    case json::value_t::object: return "object";
-    default: return "value";
+    case json::value_t::number_unsigned:
+        return "int";
+    case json::value_t::number_float:
+        return "float";
+    case json::value_t::string:
+        return "string";
+    case json::value_t::array:
+        return "array";
+    case json::value_t::object:
+        return "object";
+    default:
+        return "value";
     }
 }
 
@@ -67,11 +75,21 @@ bool parseColourText(std::string_view s, Colour* out) {
         return true;
     }
     static const std::pair<const char*, Colour> names[] = {
-        {"red", {1, 0, 0, 1}},       {"green", {0, 0.5f, 0, 1}},  {"lime", {0, 1, 0, 1}},
-        {"blue", {0, 0, 1, 1}},      {"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},
-        {"yellow", {1, 0.92f, 0.016f, 1}}, {"cyan", {0, 1, 1, 1}}, {"magenta", {1, 0, 1, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}},
-        {"brown", {0.65f, 0.16f, 0.16f, 1}}, {"purple", {0.5f, 0, 0.5f, 1}}, {"clear", {0, 0, 0, 0}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},
+        {"lime", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"orange", {1, 0.65f, 0, 1}},
+        {"brown", {0.65f, 0.16f, 0.16f, 1}},
+        {"purple", {0.5f, 0, 0.5f, 1}},
+        {"clear", {0, 0, 0, 0}},
     };
     for (auto& [n, c] : names)
         if (s == n) {
@@ -176,7 +194,8 @@ bool SceneLoader::parseValue(const json& j, const TypeDesc& type, Value& out, st
             if (!f) return fail(error, "unknown field \"" + key + "\" in " + type.record->name);
             Value v;
             std::string e;
-            if (!parseValue(val, *f->type, v, &e)) return fail(error, "." + key + (e[0] == '.' || e[0] == '[' ? "" : ": ") + e);
+            if (!parseValue(val, *f->type, v, &e))
+                return fail(error, "." + key + (e[0] == '.' || e[0] == '[' ? "" : ": ") + e);
             out.keys.push_back(key);
             out.items.push_back(std::move(v));
         }
@@ -189,26 +208,35 @@ bool SceneLoader::parseValue(const json& j, const TypeDesc& type, Value& out, st
             Value v;
             std::string e;
             if (!parseValue(j[k], *type.element, v, &e))
-                return fail(error, "[" + std::to_string(k) + "]" + (e[0] == '.' || e[0] == '[' ? "" : ": ") + e);
+                return fail(error,
+                            "[" + std::to_string(k) + "]" + (e[0] == '.' || e[0] == '[' ? "" : ": ") + e);
             out.items.push_back(std::move(v));
         }
         return true;
     }
-    case Kind::None: break;
+    case Kind::None:
+        break;
     }
     return fail(error, "a field of no known kind");
 }
 
 json valueToJson(const Value& v) {
     switch (v.kind) {
-    case Kind::None: return nullptr;
-    case Kind::Bool: return v.b;
-    case Kind::Int: return v.i;
-    case Kind::Float: return v.f;
-    case Kind::String: return v.s;
-    case Kind::Vec3: return json::array({v.v.x, v.v.y, v.v.z});
+    case Kind::None:
+        return nullptr;
+    case Kind::Bool:
+        return v.b;
+    case Kind::Int:
+        return v.i;
+    case Kind::Float:
+        return v.f;
+    case Kind::String:
+        return v.s;
+    case Kind::Vec3:
+        return json::array({v.v.x, v.v.y, v.v.z});
     case Kind::Quat:
-    case Kind::Colour: return json::array({v.v.x, v.v.y, v.v.z, v.v.w});
+    case Kind::Colour:
+        return json::array({v.v.x, v.v.y, v.v.z, v.v.w});
     case Kind::Enum:
         if (!v.s.empty()) return v.s;
         return v.i;
@@ -226,12 +254,14 @@ json valueToJson(const Value& v) {
         return v.s;
     case Kind::Record: {
         json o = json::object();
-        for (std::size_t k = 0; k < v.keys.size(); ++k) o[v.keys[k]] = valueToJson(v.items[k]);
+        for (std::size_t k = 0; k < v.keys.size(); ++k)
+            o[v.keys[k]] = valueToJson(v.items[k]);
         return o;
     }
     case Kind::List: {
         json a = json::array();
-        for (auto& it : v.items) a.push_back(valueToJson(it));
+        for (auto& it : v.items)
+            a.push_back(valueToJson(it));
         return a;
     }
     }
@@ -255,13 +285,15 @@ json objectToJson(const GameObject& o) {
         bj["type"] = b->typeInfo().name;
         bj["enabled"] = b->enabled();
         json fields = json::object();
-        for (const FieldInfo* f : b->typeInfo().allFields()) fields[f->name] = valueToJson(f->get(b.get()));
+        for (const FieldInfo* f : b->typeInfo().allFields())
+            fields[f->name] = valueToJson(f->get(b.get()));
         bj["fields"] = fields;
         bs.push_back(bj);
     }
     j["behaviours"] = bs;
     json cs = json::array();
-    for (auto& c : o.childList()) cs.push_back(objectToJson(*c));
+    for (auto& c : o.childList())
+        cs.push_back(objectToJson(*c));
     j["children"] = cs;
     return j;
 }
@@ -284,7 +316,8 @@ bool readVec(const json& j, Vec3* out) {
 bool readRotation(const json& j, Quat* out) {
     float c[4];
     if (!numbers(j, 3, 4, c)) return false;
-    *out = j.size() == 3 ? quatFromEuler(Vec3(c[0], c[1], c[2])) : glm::normalize(Quat(c[3], c[0], c[1], c[2]));
+    *out =
+        j.size() == 3 ? quatFromEuler(Vec3(c[0], c[1], c[2])) : glm::normalize(Quat(c[3], c[0], c[1], c[2]));
     return true;
 }
 
@@ -373,7 +406,8 @@ ObjectDesc* findDesc(ObjectDesc& root, std::string_view path) {
 
 void collectIds(const ObjectDesc& d, std::set<std::string>& ids) {
     if (!d.id.empty()) ids.insert(d.id);
-    for (auto& c : d.children) collectIds(c, ids);
+    for (auto& c : d.children)
+        collectIds(c, ids);
 }
 
 void renameRefs(Value& v, const std::map<std::string, std::string>& renames) {
@@ -381,7 +415,8 @@ void renameRefs(Value& v, const std::map<std::string, std::string>& renames) {
         auto it = renames.find(v.ref.substr(1));
         if (it != renames.end()) v.ref = "#" + it->second;
     }
-    for (auto& item : v.items) renameRefs(item, renames);
+    for (auto& item : v.items)
+        renameRefs(item, renames);
 }
 
 void renameIds(ObjectDesc& d, const std::map<std::string, std::string>& renames) {
@@ -390,14 +425,17 @@ void renameIds(ObjectDesc& d, const std::map<std::string, std::string>& renames)
         if (it != renames.end()) d.id = it->second;
     }
     for (auto& b : d.behaviours)
-        for (auto& [n, v] : b.fields) renameRefs(v, renames);
-    for (auto& c : d.children) renameIds(c, renames);
+        for (auto& [n, v] : b.fields)
+            renameRefs(v, renames);
+    for (auto& c : d.children)
+        renameIds(c, renames);
 }
 
 } // namespace
 
 bool SceneLoader::parseFields(const json& j, const TypeInfo& type, const std::string& where,
-                              std::vector<std::pair<std::string, Value>>& out, std::vector<std::string>& errors) {
+                              std::vector<std::pair<std::string, Value>>& out,
+                              std::vector<std::string>& errors) {
     if (!j.is_object()) {
         errors.push_back(where + ": fields: expected an object, found " + jsonKind(j));
         return false;
@@ -455,7 +493,8 @@ bool SceneLoader::parseBehaviours(const json& j, const std::string& source, cons
             if (bj["enabled"].is_boolean()) {
                 bd.enabled = bj["enabled"].get<bool>();
             } else {
-                errors.push_back(where + ": " + type + ".enabled: expected bool, found " + jsonKind(bj["enabled"]));
+                errors.push_back(where + ": " + type + ".enabled: expected bool, found " +
+                                 jsonKind(bj["enabled"]));
                 ok = false;
             }
         }
@@ -468,8 +507,8 @@ bool SceneLoader::parseBehaviours(const json& j, const std::string& source, cons
 bool SceneLoader::parseObject(const json& j, const std::string& source, const std::string& parentPath,
                               ObjectDesc& out, std::vector<std::string>& errors, int depth) {
     if (!j.is_object()) {
-        errors.push_back(source + ": " + (parentPath.empty() ? "/" : parentPath) + ": expected an object, found " +
-                         jsonKind(j));
+        errors.push_back(source + ": " + (parentPath.empty() ? "/" : parentPath) +
+                         ": expected an object, found " + jsonKind(j));
         return false;
     }
     if (depth > 64) {
@@ -482,11 +521,13 @@ bool SceneLoader::parseObject(const json& j, const std::string& source, const st
     if (j.contains("name") && j["name"].is_string()) out.name = j["name"].get<std::string>();
     std::string path = parentPath + "/" + out.name;
     std::string where = source + ": " + path;
-    bool ok = checkKeys(j, {"name", "id", "tag", "layer", "active", "keep", "position", "rotation", "scale",
-                            "behaviours", "children"},
+    bool ok = checkKeys(j,
+                        {"name", "id", "tag", "layer", "active", "keep", "position", "rotation", "scale",
+                         "behaviours", "children"},
                         where, errors);
     ok &= readProperties(j, out, nullptr, where, errors);
-    if (j.contains("behaviours")) ok &= parseBehaviours(j["behaviours"], source, path, out.behaviours, errors);
+    if (j.contains("behaviours"))
+        ok &= parseBehaviours(j["behaviours"], source, path, out.behaviours, errors);
     if (j.contains("children")) {
         if (!j["children"].is_array()) {
             errors.push_back(where + ": children: expected an array, found " + jsonKind(j["children"]));
@@ -520,8 +561,9 @@ bool SceneLoader::parseInstance(const json& j, const std::string& source, const 
         errors.push_back(where + ": template: " + err);
         return false;
     }
-    bool ok = checkKeys(j, {"template", "name", "id", "tag", "layer", "active", "keep", "position", "rotation",
-                            "scale", "fields", "overrides", "behaviours", "children"},
+    bool ok = checkKeys(j,
+                        {"template", "name", "id", "tag", "layer", "active", "keep", "position", "rotation",
+                         "scale", "fields", "overrides", "behaviours", "children"},
                         where, errors);
     out = t->root;
     out.name = name;
@@ -531,8 +573,10 @@ bool SceneLoader::parseInstance(const json& j, const std::string& source, const 
     collectIds(out, ids);
     std::map<std::string, std::string> renames;
     int n = ++instanceCounter_;
-    for (auto& id : ids) renames[id] = id + "@" + tname + "." + std::to_string(n);
-    if (j.contains("id") && j["id"].is_string() && !out.id.empty()) renames[out.id] = j["id"].get<std::string>();
+    for (auto& id : ids)
+        renames[id] = id + "@" + tname + "." + std::to_string(n);
+    if (j.contains("id") && j["id"].is_string() && !out.id.empty())
+        renames[out.id] = j["id"].get<std::string>();
     renameIds(out, renames);
 
     ok &= readProperties(j, out, nullptr, where, errors);
@@ -578,8 +622,8 @@ bool SceneLoader::parseInstance(const json& j, const std::string& source, const 
                 ObjectDesc* target = findDesc(out, childPath);
                 std::string at = where + "/" + childPath;
                 if (!target) {
-                    errors.push_back(where + ": overrides: no child \"" + childPath + "\" in template \"" + tname +
-                                     "\"");
+                    errors.push_back(where + ": overrides: no child \"" + childPath + "\" in template \"" +
+                                     tname + "\"");
                     ok = false;
                     continue;
                 }
@@ -588,14 +632,16 @@ bool SceneLoader::parseInstance(const json& j, const std::string& source, const 
                     ok = false;
                     continue;
                 }
-                ok &= checkKeys(cj, {"name", "tag", "layer", "active", "position", "rotation", "scale", "fields"}, at,
-                                errors);
+                ok &= checkKeys(cj,
+                                {"name", "tag", "layer", "active", "position", "rotation", "scale", "fields"},
+                                at, errors);
                 ok &= readProperties(cj, *target, nullptr, at, errors);
                 if (cj.contains("fields")) overrideFields(*target, cj["fields"], at);
             }
         }
     }
-    if (j.contains("behaviours")) ok &= parseBehaviours(j["behaviours"], source, path, out.behaviours, errors);
+    if (j.contains("behaviours"))
+        ok &= parseBehaviours(j["behaviours"], source, path, out.behaviours, errors);
     if (j.contains("children")) {
         if (!j["children"].is_array()) {
             errors.push_back(where + ": children: expected an array, found " + jsonKind(j["children"]));
@@ -625,7 +671,8 @@ const Template* SceneLoader::templateFor(const std::string& name, std::string* e
     }
     if (std::find(building_.begin(), building_.end(), name) != building_.end()) {
         std::string chain;
-        for (auto& b : building_) chain += b + " -> ";
+        for (auto& b : building_)
+            chain += b + " -> ";
         *error = "template cycle " + chain + name;
         return nullptr;
     }
@@ -638,11 +685,13 @@ const Template* SceneLoader::templateFor(const std::string& name, std::string* e
     if (!ok) {
         pendingTemplates_.erase(name);
         if (ownErrors) {
-            for (auto& e : errs) ownErrors->push_back(e);
+            for (auto& e : errs)
+                ownErrors->push_back(e);
             *error = {};
         } else {
             std::string all;
-            for (auto& e : errs) all += (all.empty() ? "" : "; ") + e;
+            for (auto& e : errs)
+                all += (all.empty() ? "" : "; ") + e;
             *error = "template \"" + name + "\" is broken: " + all;
         }
         return nullptr;
@@ -690,7 +739,8 @@ bool readJsonFile(const fs::path& file, json& out, std::string* error) {
 }
 } // namespace
 
-bool SceneLoader::loadTemplateText(std::string_view text, const std::string& source, std::vector<std::string>& errors) {
+bool SceneLoader::loadTemplateText(std::string_view text, const std::string& source,
+                                   std::vector<std::string>& errors) {
     json j;
     std::string perr;
     if (!parseJsonText(std::string(text), source, j, &perr)) {
@@ -775,7 +825,8 @@ bool SceneLoader::readScene(const fs::path& file, const json* text, const std::s
     bool ok = checkKeys(j, {"include", "objects", "comment"}, source, errors);
     if (j.contains("include")) {
         if (!j["include"].is_array()) {
-            errors.push_back(source + ": include: expected an array of file names, found " + jsonKind(j["include"]));
+            errors.push_back(source + ": include: expected an array of file names, found " +
+                             jsonKind(j["include"]));
             ok = false;
         } else {
             for (auto& inc : j["include"]) {
@@ -789,7 +840,8 @@ bool SceneLoader::readScene(const fs::path& file, const json* text, const std::s
                 std::string key = fs::weakly_canonical(next).string();
                 if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
                     std::string cycle;
-                    for (auto& c : chain) cycle += fs::path(c).filename().string() + " -> ";
+                    for (auto& c : chain)
+                        cycle += fs::path(c).filename().string() + " -> ";
                     errors.push_back(source + ": include: include cycle " + cycle + next.filename().string());
                     ok = false;
                     continue;
@@ -812,7 +864,8 @@ bool SceneLoader::readScene(const fs::path& file, const json* text, const std::s
                 ok = false;
                 continue;
             }
-            if (oj.is_object() && oj.contains("keep") && oj["keep"].is_boolean()) keep = oj["keep"].get<bool>();
+            if (oj.is_object() && oj.contains("keep") && oj["keep"].is_boolean())
+                keep = oj["keep"].get<bool>();
             out.roots.push_back(std::move(d));
             out.keep.push_back(keep);
         }
@@ -852,7 +905,8 @@ struct DescIndex {
     std::map<const ObjectDesc*, std::string> pathOf;
 };
 
-void indexDesc(const ObjectDesc& d, const std::string& parent, DescIndex& idx, std::vector<std::string>& errors) {
+void indexDesc(const ObjectDesc& d, const std::string& parent, DescIndex& idx,
+               std::vector<std::string>& errors) {
     std::string p = parent + "/" + d.name;
     idx.byPath.emplace(p, &d);
     idx.pathOf[&d] = p;
@@ -863,7 +917,8 @@ void indexDesc(const ObjectDesc& d, const std::string& parent, DescIndex& idx, s
         else
             idx.byId[d.id] = &d;
     }
-    for (auto& c : d.children) indexDesc(c, p, idx, errors);
+    for (auto& c : d.children)
+        indexDesc(c, p, idx, errors);
 }
 
 std::string normalise(const std::string& path) {
@@ -879,7 +934,8 @@ std::string normalise(const std::string& path) {
         parts.push_back(part);
     }
     std::string out;
-    for (auto& p : parts) out += "/" + p;
+    for (auto& p : parts)
+        out += "/" + p;
     return out;
 }
 
@@ -894,14 +950,15 @@ bool hasBehaviour(const ObjectDesc& d, const TypeInfo& want) {
 bool SceneLoader::validate(const SceneData& data, std::vector<std::string>& errors) const {
     std::size_t before = errors.size();
     DescIndex idx;
-    for (auto& r : data.roots) indexDesc(r, "", idx, errors);
+    for (auto& r : data.roots)
+        indexDesc(r, "", idx, errors);
 
     struct Check {
         const DescIndex& idx;
         const World& world;
         std::vector<std::string>& errors;
-        void value(const Value& v, const TypeDesc& type, const std::string& rootPath, const std::string& where,
-                   const std::string& at) const {
+        void value(const Value& v, const TypeDesc& type, const std::string& rootPath,
+                   const std::string& where, const std::string& at) const {
             switch (type.kind) {
             case Kind::Object:
             case Kind::Behaviour: {
@@ -922,7 +979,8 @@ bool SceneLoader::validate(const SceneData& data, std::vector<std::string>& erro
                         GameObject* o = world.findPath(p);
                         found = o && o->root()->keepAcrossLoads && !o->isDestroyed();
                         if (found && type.kind == Kind::Behaviour && !type.findOn(*o)) {
-                            errors.push_back(where + at + ": object \"" + p + "\" has no " + type.behaviourType->name);
+                            errors.push_back(where + at + ": object \"" + p + "\" has no " +
+                                             type.behaviourType->name);
                             return;
                         }
                     }
@@ -949,7 +1007,8 @@ bool SceneLoader::validate(const SceneData& data, std::vector<std::string>& erro
                     if (const FieldInfo* f = type.record->field(v.keys[k]))
                         value(v.items[k], *f->type, rootPath, where, at + "." + v.keys[k]);
                 return;
-            default: return;
+            default:
+                return;
             }
         }
         void object(const ObjectDesc& d, const std::string& rootPath) const {
@@ -959,17 +1018,21 @@ bool SceneLoader::validate(const SceneData& data, std::vector<std::string>& erro
                 if (!t) continue;
                 for (auto& [name, v] : b.fields)
                     if (const FieldInfo* f = t->field(name))
-                        value(v, *f->type, rootPath, d.source + ": " + path + ": " + t->name + "." + name, "");
+                        value(v, *f->type, rootPath, d.source + ": " + path + ": " + t->name + "." + name,
+                              "");
             }
-            for (auto& c : d.children) object(c, rootPath);
+            for (auto& c : d.children)
+                object(c, rootPath);
         }
     };
     Check check{idx, world_, errors};
-    for (auto& r : data.roots) check.object(r, "/" + r.name);
+    for (auto& r : data.roots)
+        check.object(r, "/" + r.name);
     return errors.size() == before;
 }
 
-std::vector<GameObject*> SceneLoader::instantiate(World& world, const SceneData& data, std::vector<std::string>& errors) {
+std::vector<GameObject*> SceneLoader::instantiate(World& world, const SceneData& data,
+                                                  std::vector<std::string>& errors) {
     Instantiator inst(world);
     std::vector<GameObject*> roots;
     for (std::size_t k = 0; k < data.roots.size(); ++k) {
@@ -977,7 +1040,8 @@ std::vector<GameObject*> SceneLoader::instantiate(World& world, const SceneData&
         if (k < data.keep.size() && data.keep[k]) o->keepAcrossLoads = true;
         roots.push_back(o);
     }
-    for (auto& e : inst.finish()) errors.push_back(std::move(e));
+    for (auto& e : inst.finish())
+        errors.push_back(std::move(e));
     return roots;
 }
 

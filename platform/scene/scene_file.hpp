@@ -16,12 +16,12 @@ namespace ape {
 // One scene's objects, read from its file and the files it includes.
 struct SceneData {
     std::vector<ObjectDesc> roots;
-    std::vector<bool> keep;          // per root: kept across scene loads
-    std::vector<std::string> files;  // every file read, the scene's own first
+    std::vector<bool> keep;         // per root: kept across scene loads
+    std::vector<std::string> files; // every file read, the scene's own first
 };
 
 class SceneLoader {
-public:
+  public:
     // Templates are looked up in, and added to, the world's templates.
     explicit SceneLoader(World& world) : world_(world) {}
 
@@ -43,12 +43,13 @@ public:
     bool validate(const SceneData& data, std::vector<std::string>& errors) const;
 
     // Builds the scene's objects and brings them live (creation and enable hooks).
-    static std::vector<GameObject*> instantiate(World& world, const SceneData& data, std::vector<std::string>& errors);
+    static std::vector<GameObject*> instantiate(World& world, const SceneData& data,
+                                                std::vector<std::string>& errors);
 
     // Parses one JSON value for a field of this type (used by the runner's `set` too).
     static bool parseValue(const nlohmann::json& j, const TypeDesc& type, Value& out, std::string* error);
 
-private:
+  private:
     struct TemplateSource {
         std::string source;
         std::shared_ptr<nlohmann::json> json;

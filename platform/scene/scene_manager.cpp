@@ -17,7 +17,8 @@ bool SceneManager::openContent(World& w, const std::filesystem::path& dir) {
     }
     SceneLoader loader(w);
     bool ok = loader.loadTemplateFiles(content_.templateFiles(), errors_);
-    for (auto& e : errors_) log(e);
+    for (auto& e : errors_)
+        log(e);
     return ok;
 }
 
@@ -25,14 +26,16 @@ bool SceneManager::readScene(World& w, std::string_view name, SceneData& data) {
     errors_.clear();
     auto file = contentOpen_ ? content_.sceneFile(name) : std::nullopt;
     if (!file) {
-        std::string line = "Scene '" + std::string(name) + "' couldn't be loaded: it is not in the content index";
+        std::string line =
+            "Scene '" + std::string(name) + "' couldn't be loaded: it is not in the content index";
         errors_.push_back(line);
         log(line);
         return false;
     }
     SceneLoader loader(w);
     if (!loader.loadSceneFile(*file, data, errors_)) {
-        for (auto& e : errors_) log(e);
+        for (auto& e : errors_)
+            log(e);
         log("Scene '", name, "' was not loaded: its content has ", errors_.size(), " error(s)");
         return false;
     }
@@ -76,7 +79,8 @@ std::shared_ptr<const SceneLoadOperation> SceneManager::loadSceneAsync(World& w,
     auto op = std::make_shared<SceneLoadOperation>();
     op->scene = std::string(name);
     if (!contentOpen_ || !content_.sceneFile(name)) {
-        std::string line = "Scene '" + std::string(name) + "' couldn't be loaded: it is not in the content index";
+        std::string line =
+            "Scene '" + std::string(name) + "' couldn't be loaded: it is not in the content index";
         errors_ = {line};
         log(line);
         op->failed = true;
@@ -100,7 +104,8 @@ bool SceneManager::apply(World& w, const std::string& name, const SceneData& dat
     current_ = name;
     std::vector<std::string> errors;
     SceneLoader::instantiate(w, data, errors);
-    for (auto& e : errors) log(e);
+    for (auto& e : errors)
+        log(e);
     errors_ = std::move(errors);
     auto callbacks = onLoaded; // a callback may add callbacks
     for (auto& f : callbacks)

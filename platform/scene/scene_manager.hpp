@@ -25,7 +25,7 @@ struct SceneLoadOperation {
 };
 
 class SceneManager : public System {
-public:
+  public:
     static SceneManager& of(World& w) { return w.systemOrAdd<SceneManager>(); }
 
     // Opens a content folder and reads its templates into the world. False with the errors logged
@@ -59,7 +59,7 @@ public:
     void beginFrame(World& w) override;
     void endFrame(World& w) override;
 
-private:
+  private:
     bool readScene(World& w, std::string_view name, SceneData& data);
     bool betweenFrames(const World& w) const;
     bool apply(World& w, const std::string& name, const SceneData& data);

@@ -108,7 +108,8 @@ GameObject* TouchGestures::pick(World& w, Vec2 p) const {
     return pickByBounds(w, ray, pickDistance, pickMask);
 }
 
-GameObject* TouchGestures::pickByBounds(const World& w, const Ray& ray, float maxDistance, std::uint32_t mask) {
+GameObject* TouchGestures::pickByBounds(const World& w, const Ray& ray, float maxDistance,
+                                        std::uint32_t mask) {
     GameObject* best = nullptr;
     float bestT = maxDistance;
     for (PickBounds* b : w.findAll<PickBounds>()) {
@@ -148,8 +149,8 @@ void TouchGestures::beginFrame(World& w) {
         if (t.phase == Touch::Phase::Began || it == active_.end()) {
             if (it != active_.end()) active_.erase(it);
             GameObject* picked = pick(w, t.position);
-            active_.push_back({t.id, t.position, now, Ref<GameObject>(picked),
-                               ui && ui->isPointerOverUi(w, t.position)});
+            active_.push_back(
+                {t.id, t.position, now, Ref<GameObject>(picked), ui && ui->isPointerOverUi(w, t.position)});
             it = active_.end() - 1;
             g.phase = GesturePhase::Start;
         } else if (t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled) {
@@ -184,9 +185,12 @@ VirtualJoystick::Mover& mover() {
 }
 Vec3 axisVector(Axis a) {
     switch (a) {
-    case Axis::X: return {1, 0, 0};
-    case Axis::Y: return {0, 1, 0};
-    case Axis::Z: return {0, 0, 1};
+    case Axis::X:
+        return {1, 0, 0};
+    case Axis::Y:
+        return {0, 1, 0};
+    case Axis::Z:
+        return {0, 0, 1};
     }
     return {0, 1, 0};
 }
@@ -205,7 +209,9 @@ void act(GameObject* target, JoystickAction action, Axis axis, float amount) {
 }
 } // namespace
 
-void VirtualJoystick::setMover(Mover m) { mover() = std::move(m); }
+void VirtualJoystick::setMover(Mover m) {
+    mover() = std::move(m);
+}
 
 void VirtualJoystick::setStick(Vec2 v) {
     float len = glm::length(v);
@@ -235,7 +241,8 @@ void VirtualJoystick::onUpdate() {
 // ---- Touch controls
 
 void TouchControls::onEnable() {
-    for (auto& z : zones) input().setTouchZoneEnabled(z.name, z.enabled);
+    for (auto& z : zones)
+        input().setTouchZoneEnabled(z.name, z.enabled);
 }
 
 void TouchControls::onDisable() {
@@ -257,7 +264,9 @@ void TouchControls::setZoneEnabled(std::string name, bool enabled) {
     std::erase_if(held_, [&](const Held& h) { return h.zone == name; });
 }
 
-bool TouchControls::zoneEnabled(std::string_view name) const { return input().touchZoneEnabled(name); }
+bool TouchControls::zoneEnabled(std::string_view name) const {
+    return input().touchZoneEnabled(name);
+}
 
 void TouchControls::showControls(bool show) {
     if (GameObject* p = controlPanel.get()) p->setActive(show);
@@ -318,10 +327,13 @@ std::vector<MinimapMarker*> Minimap::markers() const {
     return out;
 }
 
-Minimap* Minimap::current(const World& w) { return w.findFirst<Minimap>(); }
+Minimap* Minimap::current(const World& w) {
+    return w.findFirst<Minimap>();
+}
 
 void Minimap::onEnable() {
-    for (MinimapMarker* m : world().findAll<MinimapMarker>()) addMarker(*m);
+    for (MinimapMarker* m : world().findAll<MinimapMarker>())
+        addMarker(*m);
 }
 
 Vec2 Minimap::mapPoint(Vec3 p) const {

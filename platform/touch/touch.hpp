@@ -32,7 +32,7 @@ struct Gesture {
 // around the object's position plus `centre`, scaled with the object.
 class PickBounds : public Behaviour {
     APE_TYPE(PickBounds)
-public:
+  public:
     Vec3 centre{0.0f};
     float radius = 0.5f;
     Vec3 size{1, 1, 1}; // used when radius is 0
@@ -41,7 +41,7 @@ public:
 };
 
 class TouchGestures : public System {
-public:
+  public:
     static TouchGestures& of(World& w) { return w.systemOrAdd<TouchGestures>(); }
 
     // Picking: the physics installs a ray cast here; the default tests PickBounds components.
@@ -52,7 +52,8 @@ public:
     // The object under a screen point, seen through the active camera.
     GameObject* pick(World& w, Vec2 screenPoint) const;
     // The default picking: the nearest PickBounds the ray meets within maxDistance.
-    static GameObject* pickByBounds(const World& w, const Ray& ray, float maxDistance, std::uint32_t layerMask);
+    static GameObject* pickByBounds(const World& w, const Ray& ray, float maxDistance,
+                                    std::uint32_t layerMask);
 
     using Handler = std::function<void(const Gesture&)>;
     // Handlers belong to a behaviour and stop with it. They run at the start of the frame.
@@ -66,7 +67,7 @@ public:
 
     void beginFrame(World& w) override;
 
-private:
+  private:
     struct Entry {
         const Behaviour* owner;
         std::shared_ptr<const Liveness> life;
@@ -100,7 +101,7 @@ enum class Axis { X, Y, Z };
 // straight to the transform.
 class VirtualJoystick : public Behaviour {
     APE_TYPE(VirtualJoystick)
-public:
+  public:
     float horizontalSpeed = 70;
     float verticalSpeed = 4;
     Ref<GameObject> horizontalTarget;
@@ -110,7 +111,7 @@ public:
     Axis horizontalAxis = Axis::Y; // the target's local axis the horizontal stick axis influences
     Axis verticalAxis = Axis::Z;
     bool enableJoystick = true;
-    bool readInputAxes = false; // also take "Horizontal" and "Vertical" from the input model
+    bool readInputAxes = false;       // also take "Horizontal" and "Vertical" from the input model
     Vec3 screenPosition{160, 560, 0}; // where the front end draws it, canvas pixels at 1280 x 720
     float radius = 90;
 
@@ -136,7 +137,7 @@ public:
     void onUpdate() override;
     void onDisable() override { stick_ = Vec2(0.0f); }
 
-private:
+  private:
     Vec2 stick_{0.0f};
 };
 
@@ -157,7 +158,7 @@ struct TouchZone {
 // on-screen controls.
 class TouchControls : public Behaviour {
     APE_TYPE(TouchControls)
-public:
+  public:
     Ref<GameObject> controlPanel;
     std::vector<TouchZone> zones;
     float lookSensitivity = 0.1f; // axis units per pixel of swipe
@@ -171,7 +172,7 @@ public:
     void onDisable() override;
     void onUpdate() override;
 
-private:
+  private:
     struct Held {
         int touch;
         std::string zone;
@@ -187,7 +188,7 @@ class MinimapMarker;
 // enabled and disabled, and keeps the markers that registered with it.
 class Minimap : public Behaviour {
     APE_TYPE(Minimap)
-public:
+  public:
     Ref<GameObject> target; // the node followed
     float height = 60;
     float size = 40; // half the shown area, in world units
@@ -206,13 +207,13 @@ public:
     void onEnable() override;
     void onLateUpdate() override;
 
-private:
+  private:
     std::vector<Ref<MinimapMarker>> markers_;
 };
 
 class MinimapMarker : public Behaviour {
     APE_TYPE(MinimapMarker)
-public:
+  public:
     std::string icon;
     Colour colour{1, 0.2f, 0.2f, 1};
     float iconSize = 12;

@@ -11,21 +11,32 @@ float ease(Ease e, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     constexpr float pi = 3.14159265358979f;
     switch (e) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return t * (2 - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutCubic: {
         float u = t - 1;
         return u * u * u + 1;
     }
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-    case Ease::InSine: return 1 - std::cos(t * pi / 2);
-    case Ease::OutSine: return std::sin(t * pi / 2);
-    case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
-    case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-    case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+    case Ease::InOutCubic:
+        return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
+    case Ease::InSine:
+        return 1 - std::cos(t * pi / 2);
+    case Ease::OutSine:
+        return std::sin(t * pi / 2);
+    case Ease::InOutSine:
+        return -(std::cos(pi * t) - 1) / 2;
+    case Ease::InExpo:
+        return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+    case Ease::OutExpo:
+        return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
         if (t == 0 || t == 1) return t;
         return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
@@ -122,7 +133,9 @@ void Tweens::begin(Tween& t) {
     t.started = true;
     Transform& tr = t.object->transform;
     GameObject* parent = t.object->parent();
-    auto toLocal = [&](Vec3 world) { return parent ? parent->transform.inverseTransformPoint(world) : world; };
+    auto toLocal = [&](Vec3 world) {
+        return parent ? parent->transform.inverseTransformPoint(world) : world;
+    };
     if (t.kind == Motion::Move) {
         t.from = tr.localPosition;
         if (t.relative) {
@@ -156,7 +169,8 @@ bool Tweens::isTweening(const GameObject& o) const {
 }
 
 bool Tweens::isRunning(TweenId id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.id == id && !t.dead && t.object; });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return t.id == id && !t.dead && t.object; });
 }
 
 std::size_t Tweens::count() const {
@@ -198,7 +212,8 @@ void Tweens::update(World& w) {
         if (k < 1) continue;
         t.dead = true;
         // The completion may start tweens, which moves this list: copy what it needs first.
-        Ref<GameObject> target = t.opts.onCompleteTarget ? Ref<GameObject>(t.opts.onCompleteTarget) : t.object;
+        Ref<GameObject> target =
+            t.opts.onCompleteTarget ? Ref<GameObject>(t.opts.onCompleteTarget) : t.object;
         std::string method = t.opts.onComplete;
         Value arg = t.opts.onCompleteArg;
         auto done = t.opts.done;

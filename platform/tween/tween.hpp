@@ -42,16 +42,16 @@ struct TweenOptions {
     Space space = Space::World;  // Self: offsets and axes in the object's own axes
     float delay = 0;             // seconds before it starts
     bool ignoreTimeScale = false;
-    std::string onComplete;      // method called by name on completion
+    std::string onComplete;                 // method called by name on completion
     GameObject* onCompleteTarget = nullptr; // default: the tweened object
-    Value onCompleteArg;         // passed when not None
-    std::function<void()> done;  // called after onComplete
+    Value onCompleteArg;                    // passed when not None
+    std::function<void()> done;             // called after onComplete
 };
 
 using TweenId = std::uint32_t;
 
 class Tweens : public System {
-public:
+  public:
     static Tweens& of(World& w) { return w.systemOrAdd<Tweens>(); }
 
     // To a world point (or a local one with Space::Self) at `speed` units per second.
@@ -73,7 +73,7 @@ public:
     void update(World& w) override;
     void onSceneUnloaded(World&) override;
 
-private:
+  private:
     enum class Motion { Move, Rotate };
     struct Tween {
         TweenId id;

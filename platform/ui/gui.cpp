@@ -69,7 +69,8 @@ void Gui::pass(GameObject& o) {
         current_ = b;
         b->onGui();
     }
-    for (std::size_t i = 0; i < o.childList().size() && keep->alive; ++i) pass(*o.childList()[i]);
+    for (std::size_t i = 0; i < o.childList().size() && keep->alive; ++i)
+        pass(*o.childList()[i]);
 }
 
 void Gui::runPass(World& w) {

@@ -40,7 +40,7 @@ struct GuiCommand {
 };
 
 class Gui : public System {
-public:
+  public:
     static Gui& of(World& w) { return w.systemOrAdd<Gui>(); }
 
     void label(Rect r, std::string_view text, const GuiStyle& style = {});
@@ -61,7 +61,7 @@ public:
         if (passAtEndOfFrame) runPass(w);
     }
 
-private:
+  private:
     void pass(GameObject& o);
     std::vector<GuiCommand> commands_;
     const Behaviour* current_ = nullptr;

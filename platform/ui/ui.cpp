@@ -94,7 +94,8 @@ Rect parentRectUnits(const RectTransform& rt, Vec2 screen, float* scale) {
         if (auto* r = o->get<RectTransform>()) chain.push_back(r);
     }
     Rect r{0, 0, screen.x / *scale, screen.y / *scale};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = (*it)->rectIn(r);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        r = (*it)->rectIn(r);
     return r;
 }
 Vec2 worldScreen(const Behaviour& b) {
@@ -110,7 +111,9 @@ Rect RectTransform::screenRect(Vec2 screen) const {
     return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
 
-Rect RectTransform::screenRect() const { return screenRect(worldScreen(*this)); }
+Rect RectTransform::screenRect() const {
+    return screenRect(worldScreen(*this));
+}
 
 void RectTransform::setScreenPosition(Vec2 p, Vec2 screen) {
     float scale = 1;
@@ -121,15 +124,23 @@ void RectTransform::setScreenPosition(Vec2 p, Vec2 screen) {
     anchoredPosition.y = p.y / scale - (ay0 + (ay1 - ay0) * pivot.y);
 }
 
-void RectTransform::setScreenPosition(Vec2 p) { setScreenPosition(p, worldScreen(*this)); }
+void RectTransform::setScreenPosition(Vec2 p) {
+    setScreenPosition(p, worldScreen(*this));
+}
 
-Vec2 RectTransform::size() const { return {sizeDelta.x, sizeDelta.y}; }
+Vec2 RectTransform::size() const {
+    return {sizeDelta.x, sizeDelta.y};
+}
 
-void Image::setFillAmount(float f) { fillAmount = std::clamp(f, 0.0f, 1.0f); }
+void Image::setFillAmount(float f) {
+    fillAmount = std::clamp(f, 0.0f, 1.0f);
+}
 
 // ---- Rich text
 
-bool colourByName(std::string_view name, Colour* out) { return parseColourText(name, out); }
+bool colourByName(std::string_view name, Colour* out) {
+    return parseColourText(name, out);
+}
 
 namespace {
 
@@ -161,7 +172,8 @@ std::vector<Token> tokenize(std::string_view s) {
                 auto eq = body.find('=');
                 std::string kind(body.substr(0, eq));
                 std::string value = eq == std::string_view::npos ? "" : std::string(body.substr(eq + 1));
-                if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+                if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                    value.back() == value.front())
                     value = value.substr(1, value.size() - 2);
                 bool known = kind == "color" || kind == "b" || kind == "i" || kind == "size";
                 bool valueOk = close ? eq == std::string_view::npos
@@ -210,7 +222,8 @@ std::vector<TextRun> parseRichText(std::string_view s, Colour base) {
         if (text.empty()) return;
         if (!runs.empty()) {
             TextRun& last = runs.back();
-            if (last.colour == cur.colour && last.bold == cur.bold && last.italic == cur.italic && last.size == cur.size) {
+            if (last.colour == cur.colour && last.bold == cur.bold && last.italic == cur.italic &&
+                last.size == cur.size) {
                 last.text += text;
                 return;
             }
@@ -250,7 +263,8 @@ std::vector<TextRun> parseRichText(std::string_view s, Colour base) {
 
 std::string stripRichText(std::string_view s) {
     std::string out;
-    for (auto& r : parseRichText(s, {})) out += r.text;
+    for (auto& r : parseRichText(s, {}))
+        out += r.text;
     return out;
 }
 
@@ -259,7 +273,9 @@ std::vector<TextRun> Text::runs() const {
     return parseRichText(text, colour);
 }
 
-std::string Text::plainText() const { return richText ? stripRichText(text) : text; }
+std::string Text::plainText() const {
+    return richText ? stripRichText(text) : text;
+}
 
 // ---- Buttons
 
@@ -285,7 +301,8 @@ bool ButtonBinding::invoke() const {
 }
 
 namespace {
-void runBindings(Button& b, const std::vector<ButtonBinding>& list, const std::vector<std::function<void()>>& fns) {
+void runBindings(Button& b, const std::vector<ButtonBinding>& list,
+                 const std::vector<std::function<void()>>& fns) {
     auto keep = b.liveness();
     auto bindings = list; // a binding may change the list
     for (auto& x : bindings) {

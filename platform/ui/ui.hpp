@@ -19,8 +19,8 @@ namespace ape {
 
 class Canvas : public Behaviour {
     APE_TYPE(Canvas)
-public:
-    int sortOrder = 0;                      // canvases with a higher order draw on top and take pointers first
+  public:
+    int sortOrder = 0; // canvases with a higher order draw on top and take pointers first
     Vec3 referenceResolution{1280, 720, 0}; // x, y used
     float matchWidthOrHeight = 0.5f;        // 0 scales with the width, 1 with the height
     // Canvas units to pixels for a screen of this size.
@@ -31,7 +31,7 @@ public:
 
 class RectTransform : public Behaviour {
     APE_TYPE(RectTransform)
-public:
+  public:
     Vec3 anchorMin{0.5f, 0.5f, 0};
     Vec3 anchorMax{0.5f, 0.5f, 0};
     Vec3 anchoredPosition{0.0f}; // the pivot's offset from the anchor reference point, canvas units
@@ -56,12 +56,12 @@ enum class ImageType { Simple, Filled };
 
 class Image : public Behaviour {
     APE_TYPE(Image)
-public:
+  public:
     Colour colour{1, 1, 1, 1};
     std::string sprite; // a named sprite; empty draws a plain colour
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    float fillAmount = 1; // 0..1, kept in range
+    float fillAmount = 1;      // 0..1, kept in range
     bool raycastTarget = true; // blocks pointers to what lies under it
     void setFillAmount(float f);
     void setColour(Colour c) { colour = c; }
@@ -98,7 +98,7 @@ bool colourByName(std::string_view name, Colour* out);
 
 class Text : public Behaviour {
     APE_TYPE(Text)
-public:
+  public:
     std::string text;
     int fontSize = 14;
     Colour colour{0.2f, 0.2f, 0.2f, 1};
@@ -131,7 +131,7 @@ struct ButtonBinding {
 
 class Button : public Behaviour {
     APE_TYPE(Button)
-public:
+  public:
     bool interactable = true;
     std::vector<ButtonBinding> onClick;
     std::vector<ButtonBinding> onPointerDown; // hold buttons
@@ -152,7 +152,7 @@ public:
 
     void onDisable() override { pressed_ = false; }
 
-private:
+  private:
     std::vector<std::function<void()>> clickListeners_, downListeners_, upListeners_;
     bool pressed_ = false;
 };
@@ -161,5 +161,5 @@ private:
 
 APE_ENUM(ape::FillMethod, "Horizontal", "Vertical", "Radial360")
 APE_ENUM(ape::ImageType, "Simple", "Filled")
-APE_ENUM(ape::TextAlign, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-         "LowerLeft", "LowerCenter", "LowerRight")
+APE_ENUM(ape::TextAlign, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+         "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")

@@ -14,7 +14,8 @@ void collectCanvases(GameObject& o, std::vector<Canvas*>& out) {
         out.push_back(c);
         return; // a nested canvas draws as part of this one
     }
-    for (auto& ch : o.childList()) collectCanvases(*ch, out);
+    for (auto& ch : o.childList())
+        collectCanvases(*ch, out);
 }
 
 bool isElement(const GameObject& o) {
@@ -24,7 +25,8 @@ bool isElement(const GameObject& o) {
 void collectElements(GameObject& o, const Canvas* canvas, Vec2 size, std::vector<UiElement>& out) {
     if (!o.activeInHierarchy() || o.isDestroyed()) return;
     if (isElement(o)) out.push_back({&o, o.get<RectTransform>()->screenRect(size), canvas});
-    for (auto& ch : o.childList()) collectElements(*ch, canvas, size, out);
+    for (auto& ch : o.childList())
+        collectElements(*ch, canvas, size, out);
 }
 
 bool blocksPointer(const GameObject& o) {
@@ -43,11 +45,13 @@ Vec2 screenOf(const World& w) {
 
 std::vector<UiElement> UiEventSystem::elements(World& w, Vec2 size) const {
     std::vector<Canvas*> canvases;
-    for (auto& r : w.roots()) collectCanvases(*r, canvases);
+    for (auto& r : w.roots())
+        collectCanvases(*r, canvases);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;
-    for (Canvas* c : canvases) collectElements(c->gameObject(), c, size, out);
+    for (Canvas* c : canvases)
+        collectElements(c->gameObject(), c, size, out);
     return out;
 }
 
@@ -77,7 +81,8 @@ Button* UiEventSystem::pointerDown(World& w, Vec2 p, int pointerId) {
 }
 
 Button* UiEventSystem::pointerUp(World& w, Vec2 p, int pointerId) {
-    auto it = std::find_if(pressed_.begin(), pressed_.end(), [&](const Press& x) { return x.pointer == pointerId; });
+    auto it = std::find_if(pressed_.begin(), pressed_.end(),
+                           [&](const Press& x) { return x.pointer == pointerId; });
     if (it == pressed_.end()) return nullptr;
     Ref<Button> b = it->button;
     pressed_.erase(it);
@@ -104,7 +109,8 @@ void UiEventSystem::beginFrame(World& w) {
     if (in.getMouseButtonUp(0)) pointerUp(w, in.mousePosition(), -1);
     for (const Touch& t : in.touches()) {
         if (t.phase == Touch::Phase::Began) pointerDown(w, t.position, t.id);
-        if (t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled) pointerUp(w, t.position, t.id);
+        if (t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled)
+            pointerUp(w, t.position, t.id);
     }
 }
 

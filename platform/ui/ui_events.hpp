@@ -26,7 +26,7 @@ struct UiElement {
 };
 
 class UiEventSystem : public System {
-public:
+  public:
     static UiEventSystem& of(World& w) { return w.systemOrAdd<UiEventSystem>(); }
 
     // Pointer events at a screen point. Returns the button that took it, if any.
@@ -47,7 +47,7 @@ public:
     void beginFrame(World& w) override;
     void onSceneUnloaded(World&) override { pressed_.clear(); }
 
-private:
+  private:
     struct Press {
         int pointer;
         Ref<Button> button;

@@ -17,7 +17,7 @@ namespace runnertest {
 
 class KeyWatcher : public Behaviour {
     APE_TYPE(KeyWatcher)
-public:
+  public:
     int downs = 0;
     int frames = 0;
     void onUpdate() override {
@@ -32,10 +32,12 @@ APE_REGISTER(KeyWatcher, t) {
 
 class Logger : public Behaviour {
     APE_TYPE(Logger)
-public:
+  public:
     void Write(std::string s) { log(s); }
 };
-APE_REGISTER(Logger, t) { t.method("Write", &Logger::Write); }
+APE_REGISTER(Logger, t) {
+    t.method("Write", &Logger::Write);
+}
 
 } // namespace runnertest
 
@@ -60,7 +62,7 @@ const char* kScene = R"({"objects": [
      {"name": "Label", "behaviours": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "Score: 5"}}]}]}]})";
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     std::ostringstream out;
     void SetUp() override {
@@ -97,12 +99,15 @@ TEST_F(RunnerTest, InputCommandsReachTheInputModel) {
 }
 
 TEST_F(RunnerTest, TimeCommandsRunFramesAtTheFixedFrameTime) {
-    ASSERT_EQ(run("frames 3\nexpect value KeyWatcher.frames = 3\nwait 0.5\ntimescale 0.5\nexpect timescale 0.5\n"), 0)
+    ASSERT_EQ(
+        run("frames 3\nexpect value KeyWatcher.frames = 3\nwait 0.5\ntimescale 0.5\nexpect timescale 0.5\n"),
+        0)
         << out.str();
     EXPECT_NEAR(world.time().unscaledTime, 3 / 60.0 + 0.5, 1e-4);
     EXPECT_EQ(world.time().frameCount, 33u);
     // waitfor runs frames only until its expectation holds.
-    ASSERT_EQ(run("waitfor value KeyWatcher.frames >= 40 timeout 1\nexpect value KeyWatcher.frames = 40\n"), 0)
+    ASSERT_EQ(run("waitfor value KeyWatcher.frames >= 40 timeout 1\nexpect value KeyWatcher.frames = 40\n"),
+              0)
         << out.str();
 }
 
@@ -210,7 +215,8 @@ TEST_F(RunnerTest, PlacesMarksStoreLogAndDump) {
 }
 
 TEST_F(RunnerTest, LoadSwitchesToAnIndexedScene) {
-    ASSERT_EQ(run("load InAppPurchase\nframes 2\nexpect scene InAppPurchase\nexpect exists \"/Main Camera\"\n"), 0)
+    ASSERT_EQ(
+        run("load InAppPurchase\nframes 2\nexpect scene InAppPurchase\nexpect exists \"/Main Camera\"\n"), 0)
         << out.str();
 }
 
@@ -221,32 +227,43 @@ struct FailCase {
 
 TEST_F(RunnerTest, EachKindOfFailureSaysWhatWasFound) {
     const FailCase cases[] = {
-        {"frames 1\nexpect value AllKinds.count = 4\n", "FAIL line 2: expect value AllKinds.count = 4: found 3"},
+        {"frames 1\nexpect value AllKinds.count = 4\n",
+         "FAIL line 2: expect value AllKinds.count = 4: found 3"},
         {"expect value AllKinds.speed < 1\n", "FAIL line 1: expect value AllKinds.speed < 1: found 1.5"},
-        {"expect value AllKinds.numbers = [1,2]\n", "FAIL line 1: expect value AllKinds.numbers = [1,2]: found [1,2,3]"},
-        {"expect value AllKinds.nothing = 1\n", "FAIL line 1: expect value AllKinds.nothing = 1: AllKinds has no field nothing"},
+        {"expect value AllKinds.numbers = [1,2]\n",
+         "FAIL line 1: expect value AllKinds.numbers = [1,2]: found [1,2,3]"},
+        {"expect value AllKinds.nothing = 1\n",
+         "FAIL line 1: expect value AllKinds.nothing = 1: AllKinds has no field nothing"},
         {"expect active /Panel true\n", "FAIL line 1: expect active /Panel true: it is inactive"},
-        {"expect text /Canvas/Label \"Score: 6\"\n", "FAIL line 1: expect text /Canvas/Label \"Score: 6\": the text is \"Score: 5\""},
+        {"expect text /Canvas/Label \"Score: 6\"\n",
+         "FAIL line 1: expect text /Canvas/Label \"Score: 6\": the text is \"Score: 5\""},
         {"expect log \"never\"\n", "FAIL line 1: expect log \"never\": no log line"},
-        {"call Logger Write \"boom\"\nexpect nolog \"boom\"\n", "FAIL line 2: expect nolog \"boom\": a log line contains it"},
+        {"call Logger Write \"boom\"\nexpect nolog \"boom\"\n",
+         "FAIL line 2: expect nolog \"boom\": a log line contains it"},
         {"expect store int Missing 1\n", "FAIL line 1: expect store int Missing 1: the key is absent"},
         {"expect scene MainScene\n", "FAIL line 1: expect scene MainScene: the scene is \"Test\""},
         {"expect timescale 0\n", "FAIL line 1: expect timescale 0: the time scale is 1"},
         {"expect exists /Hub/Nope\n", "FAIL line 1: expect exists /Hub/Nope: no object at /Hub/Nope"},
         {"expect missing /Hub\n", "FAIL line 1: expect missing /Hub: it exists: /Hub"},
-        {"expect travelled /Walker 1 0.1\n", "FAIL line 1: expect travelled /Walker 1 0.1: it was never marked"},
-        {"waitfor active /Panel true timeout 0.5\n", "FAIL line 1: waitfor active /Panel true timeout 0.5: it is inactive (after waiting 0.5 s)"},
+        {"expect travelled /Walker 1 0.1\n",
+         "FAIL line 1: expect travelled /Walker 1 0.1: it was never marked"},
+        {"waitfor active /Panel true timeout 0.5\n",
+         "FAIL line 1: waitfor active /Panel true timeout 0.5: it is inactive (after waiting 0.5 s)"},
         {"click /Panel\n", "FAIL line 1: click /Panel: /Panel is inactive"},
         {"click /Walker\n", "FAIL line 1: click /Walker: /Walker is not a button"},
         {"click /Canvas/Locked\n", "FAIL line 1: click /Canvas/Locked: /Canvas/Locked is not interactable"},
         {"call Probe Fly\n", "FAIL line 1: call Probe Fly: Probe has no method Fly taking 0 argument(s)"},
-        {"call Probe Count \"x\"\n", "FAIL line 1: call Probe Count \"x\": Probe has no method Count taking 1 argument(s)"},
+        {"call Probe Count \"x\"\n",
+         "FAIL line 1: call Probe Count \"x\": Probe has no method Count taking 1 argument(s)"},
         {"set AllKinds.count \"many\"\n", "FAIL line 1: set AllKinds.count \"many\": \"many\" is not a int"},
-        {"set AllKinds.numbers[5] 1\n", "FAIL line 1: set AllKinds.numbers[5] 1: index 5 is beyond the list's 3 elements"},
+        {"set AllKinds.numbers[5] 1\n",
+         "FAIL line 1: set AllKinds.numbers[5] 1: index 5 is beyond the list's 3 elements"},
         {"move /Nope 1 2 3\n", "FAIL line 1: move /Nope 1 2 3: no object at /Nope"},
-        {"expect exists Nonexistent\n", "FAIL line 1: expect exists Nonexistent: no behaviour type named Nonexistent"},
+        {"expect exists Nonexistent\n",
+         "FAIL line 1: expect exists Nonexistent: no behaviour type named Nonexistent"},
         {"load Nowhere\n", "FAIL line 1: load Nowhere: Scene 'Nowhere' couldn't be loaded"},
-        {"screenshot shot.png\n", "FAIL line 1: screenshot shot.png: screenshots need a renderer; this is a headless run"},
+        {"screenshot shot.png\n",
+         "FAIL line 1: screenshot shot.png: screenshots need a renderer; this is a headless run"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.script), 1) << c.script << out.str();

@@ -15,7 +15,8 @@ namespace {
 constexpr float kDt = 0.02f;
 
 void run(World& w, int frames) {
-    for (int i = 0; i < frames; ++i) w.frame(kDt);
+    for (int i = 0; i < frames; ++i)
+        w.frame(kDt);
 }
 
 const char* kModel = R"({"objects": [{"name": "Ape", "behaviours": [

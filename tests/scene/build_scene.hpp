@@ -13,7 +13,8 @@ inline void buildScene(ape::World& world, const std::string& json, const std::st
     std::vector<std::string> errors;
     bool ok = loader.loadSceneText(json, name + ".json", data, errors);
     std::string all;
-    for (auto& e : errors) all += e + "\n";
+    for (auto& e : errors)
+        all += e + "\n";
     ASSERT_TRUE(ok) << all;
     ASSERT_TRUE(ape::SceneManager::of(world).loadSceneData(world, name, data)) << all;
 }

@@ -82,10 +82,12 @@ TEST(Touch, JoystickTurnsAndMovesItsTargetsAtTheirSpeeds) {
     GameObject* player = world.findPath("/Player");
     auto* stick = world.findPath("/Stick")->get<VirtualJoystick>();
     stick->setStick({0, 1});
-    for (int i = 0; i < 50; ++i) world.frame(0.02f); // 1 s forward at 4 units per second
+    for (int i = 0; i < 50; ++i)
+        world.frame(0.02f); // 1 s forward at 4 units per second
     EXPECT_NEAR(player->transform.position().z, 4, 1e-3);
     stick->setStick({1, 0});
-    for (int i = 0; i < 50; ++i) world.frame(0.02f); // 1 s of turning at 90 degrees per second
+    for (int i = 0; i < 50; ++i)
+        world.frame(0.02f); // 1 s of turning at 90 degrees per second
     EXPECT_NEAR(player->transform.forward().x, 1, 1e-3);
     stick->enableJoystick = false;
     stick->setStick({0, 1});
@@ -112,7 +114,8 @@ TEST(Touch, ControlZonesHoldVirtualButtonsAndFeedLookAxes) {
     world.frame();
     world.frame();
     EXPECT_TRUE(in.getButton("Jump"));
-    in.setTouches({Touch{1, {1200, 650}, {0, 0}, Touch::Phase::Ended}, Touch{2, {900, 200}, {0, 0}, Touch::Phase::Began}});
+    in.setTouches({Touch{1, {1200, 650}, {0, 0}, Touch::Phase::Ended},
+                   Touch{2, {900, 200}, {0, 0}, Touch::Phase::Began}});
     world.frame();
     in.setTouches({Touch{2, {950, 200}, {50, 0}, Touch::Phase::Moved}});
     world.frame();

@@ -17,7 +17,8 @@ namespace {
 struct TempDir {
     fs::path dir;
     TempDir() {
-        dir = fs::temp_directory_path() / ("ape_scene_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        dir = fs::temp_directory_path() /
+              ("ape_scene_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
         fs::create_directories(dir);
     }
     ~TempDir() { fs::remove_all(dir); }
@@ -35,7 +36,8 @@ struct TempDir {
 
 std::string joined(const std::vector<std::string>& v) {
     std::string s;
-    for (auto& x : v) s += x + "\n";
+    for (auto& x : v)
+        s += x + "\n";
     return s;
 }
 
@@ -45,24 +47,29 @@ std::string joined(const std::vector<std::string>& v) {
 
 struct ErrorCase {
     const char* what;
-    const char* scene;     // t.json
-    const char* expected;  // the whole "file: /path: field: message" or its telling part
+    const char* scene;    // t.json
+    const char* expected; // the whole "file: /path: field: message" or its telling part
 };
 
 TEST(SceneLoader, ErrorsNameFileObjectAndField) {
     const ErrorCase cases[] = {
-        {"unknown behaviour type", R"({"objects": [{"name": "A", "children": [{"name": "B", "behaviours": [{"type": "Nope"}]}]}]})",
+        {"unknown behaviour type",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "behaviours": [{"type": "Nope"}]}]}]})",
          "t.json: /A/B: unknown behaviour type \"Nope\""},
-        {"unknown field", R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"nope": 1}}]}]})",
+        {"unknown field",
+         R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"nope": 1}}]}]})",
          "t.json: /A: AllKinds.nope: unknown field"},
-        {"wrong kind", R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"count": "three"}}]}]})",
+        {"wrong kind",
+         R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"count": "three"}}]}]})",
          "t.json: /A: AllKinds.count: expected int, found string"},
         {"wrong kind in a list of records",
          R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"entries": [{"label": "x"}, {"label": 3}]}}]}]})",
          "t.json: /A: AllKinds.entries[1].label: expected string, found int"},
-        {"float for an int", R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"numbers": [1, 2.5]}}]}]})",
+        {"float for an int",
+         R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"numbers": [1, 2.5]}}]}]})",
          "t.json: /A: AllKinds.numbers[1]: expected int, found float"},
-        {"enumeration name", R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"mood": "Happy"}}]}]})",
+        {"enumeration name",
+         R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"mood": "Happy"}}]}]})",
          "t.json: /A: AllKinds.mood: no enumeration value named \"Happy\""},
         {"dangling id reference",
          R"({"objects": [{"name": "A", "children": [{"name": "B", "behaviours": [{"type": "AllKinds", "fields": {"target": "#missing"}}]}]}]})",
@@ -75,10 +82,13 @@ TEST(SceneLoader, ErrorsNameFileObjectAndField) {
          "t.json: /A: AllKinds.probe: object \"/A\" has no Probe"},
         {"duplicate id", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
          "t.json: /B: duplicate id \"x\""},
-        {"unknown template", R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"spawn": "Ghost"}}]}]})",
+        {"unknown template",
+         R"({"objects": [{"name": "A", "behaviours": [{"type": "AllKinds", "fields": {"spawn": "Ghost"}}]}]})",
          "t.json: /A: AllKinds.spawn: no template named \"Ghost\""},
-        {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "t.json: /A: unknown key \"colour\""},
-        {"transform", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "t.json: /A: position: expected vector"},
+        {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})",
+         "t.json: /A: unknown key \"colour\""},
+        {"transform", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         "t.json: /A: position: expected vector"},
     };
     for (const auto& c : cases) {
         World world;
@@ -87,7 +97,8 @@ TEST(SceneLoader, ErrorsNameFileObjectAndField) {
         std::vector<std::string> errors;
         EXPECT_FALSE(loader.loadSceneText(c.scene, "t.json", data, errors)) << c.what;
         EXPECT_NE(joined(errors).find(c.expected), std::string::npos)
-            << c.what << ": wanted \"" << c.expected << "\" in:\n" << joined(errors);
+            << c.what << ": wanted \"" << c.expected << "\" in:\n"
+            << joined(errors);
     }
 }
 
@@ -100,7 +111,8 @@ TEST(SceneLoader, IncludeCycleNamesTheFiles) {
     SceneData data;
     std::vector<std::string> errors;
     EXPECT_FALSE(loader.loadSceneFile(t.dir / "a.json", data, errors));
-    EXPECT_NE(joined(errors).find("b.json: include: include cycle a.json -> b.json -> a.json"), std::string::npos)
+    EXPECT_NE(joined(errors).find("b.json: include: include cycle a.json -> b.json -> a.json"),
+              std::string::npos)
         << joined(errors);
 }
 
@@ -169,7 +181,8 @@ TEST(SceneLoader, EveryFieldKindRoundTripsThroughJson) {
     EXPECT_EQ(k->targets[1].get(), nullptr);
 
     // Written out and read into a second world, every field reads the same.
-    nlohmann::json scene = {{"objects", nlohmann::json::array({objectToJson(*holder), objectToJson(*world.findPath("/Subject"))})}};
+    nlohmann::json scene = {{"objects", nlohmann::json::array({objectToJson(*holder),
+                                                               objectToJson(*world.findPath("/Subject"))})}};
     World second;
     second.addTemplate(crate);
     SceneLoader loader2(second);

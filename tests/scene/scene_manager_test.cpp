@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class SceneManagerTest : public ::testing::Test {
-protected:
+  protected:
     fs::path dir = fs::temp_directory_path() / ("ape_scenes_" + std::to_string(::getpid()));
     World world;
 
@@ -25,14 +25,20 @@ protected:
         std::ofstream(dir / name) << text;
     }
     void SetUp() override {
-        write("index.json", R"({"scenes": {"A": "a.json", "B": "b.json", "Broken": "broken.json", "Switch": "switch.json"},
+        write("index.json",
+              R"({"scenes": {"A": "a.json", "B": "b.json", "Broken": "broken.json", "Switch": "switch.json"},
                                 "templates": ["t.json"]})");
-        write("t.json", R"({"templates": [{"name": "Spark", "behaviours": [{"type": "Probe", "fields": {"label": "spark"}}]}]})");
+        write(
+            "t.json",
+            R"({"templates": [{"name": "Spark", "behaviours": [{"type": "Probe", "fields": {"label": "spark"}}]}]})");
         write("a.json", R"({"objects": [
             {"name": "Thing", "behaviours": [{"type": "Probe", "fields": {"label": "a1"}}]},
             {"name": "Keeper", "keep": true, "behaviours": [{"type": "Probe", "fields": {"label": "keeper"}}]}]})");
-        write("b.json", R"({"objects": [{"name": "Other", "behaviours": [{"type": "Probe", "fields": {"label": "b1"}}]}]})");
-        write("broken.json", R"({"objects": [{"name": "X", "behaviours": [{"type": "Probe", "fields": {"label": 3}}]}]})");
+        write(
+            "b.json",
+            R"({"objects": [{"name": "Other", "behaviours": [{"type": "Probe", "fields": {"label": "b1"}}]}]})");
+        write("broken.json",
+              R"({"objects": [{"name": "X", "behaviours": [{"type": "Probe", "fields": {"label": 3}}]}]})");
         write("switch.json", R"({"objects": [
             {"name": "Switcher", "behaviours": [{"type": "SceneSwitcher", "fields": {"scene": "B"}},
                                                 {"type": "Probe", "fields": {"label": "s1"}}]}]})");
@@ -122,7 +128,8 @@ TEST_F(SceneManagerTest, RefusesNamesNotInTheIndexAndBrokenScenes) {
         EXPECT_NE(world.findPath("/Thing"), nullptr) << c.name;
     }
     auto op = scenes().loadSceneAsync(world, "Broken");
-    for (int i = 0; i < 10 && !op->done; ++i) world.frame();
+    for (int i = 0; i < 10 && !op->done; ++i)
+        world.frame();
     EXPECT_TRUE(op->failed);
     EXPECT_EQ(world.sceneName, "A");
 }

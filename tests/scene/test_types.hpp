@@ -21,7 +21,7 @@ class Probe;
 
 class AllKinds : public ape::Behaviour {
     APE_TYPE(AllKinds)
-public:
+  public:
     bool flag = false;
     int count = 0;
     float speed = 0;
@@ -46,7 +46,7 @@ std::vector<std::string>& journal();
 
 class Probe : public ape::Behaviour {
     APE_TYPE(Probe)
-public:
+  public:
     std::string label = "p";
     int hits = 0;
     std::string lastText;
@@ -89,7 +89,7 @@ public:
 // Calls a method by name during its update, to test loads asked for inside a frame.
 class SceneSwitcher : public ape::Behaviour {
     APE_TYPE(SceneSwitcher)
-public:
+  public:
     std::string scene;
     bool async = false;
     bool finishedHook = false;

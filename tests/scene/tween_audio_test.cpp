@@ -15,7 +15,8 @@ using scenetest::Probe;
 namespace {
 constexpr float kDt = 0.02f;
 void run(World& w, int frames) {
-    for (int i = 0; i < frames; ++i) w.frame(kDt);
+    for (int i = 0; i < frames; ++i)
+        w.frame(kDt);
 }
 void expectNear(Vec3 a, Vec3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4);

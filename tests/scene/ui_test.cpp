@@ -24,14 +24,19 @@ std::string button(const std::string& name, int x, int y, int w, int h, int valu
                    bool interactable = true) {
     return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
            R"(, "behaviours": [
-        {"type": "RectTransform", "fields": {"anchoredPosition": [)" + std::to_string(x) + "," + std::to_string(y) +
-           R"(, 0], "sizeDelta": [)" + std::to_string(w) + "," + std::to_string(h) + R"(, 0]}},
+        {"type": "RectTransform", "fields": {"anchoredPosition": [)" +
+           std::to_string(x) + "," + std::to_string(y) + R"(, 0], "sizeDelta": [)" + std::to_string(w) + "," +
+           std::to_string(h) + R"(, 0]}},
         {"type": "Image"},
-        {"type": "Button", "fields": {"interactable": )" + (interactable ? "true" : "false") +
-           R"(, "onClick": [{"target": "/Target", "method": "Count", "intArg": )" + std::to_string(value) + R"(}]}}]})";
+        {"type": "Button", "fields": {"interactable": )" +
+           (interactable ? "true" : "false") +
+           R"(, "onClick": [{"target": "/Target", "method": "Count", "intArg": )" + std::to_string(value) +
+           R"(}]}}]})";
 }
 
-std::string target() { return R"({"name": "Target", "behaviours": [{"type": "Probe"}]})"; }
+std::string target() {
+    return R"({"name": "Target", "behaviours": [{"type": "Probe"}]})";
+}
 
 } // namespace
 
@@ -66,17 +71,20 @@ struct RouteCase {
 
 TEST(UiRouting, TopmostActiveInteractableTakesThePointer) {
     const RouteCase cases[] = {
-        {"later sibling is on top", canvas(button("Low", 0, 0, 200, 100, 1) + "," + button("High", 0, 0, 200, 100, 2)), 2},
-        {"inactive gets nothing", canvas(button("Low", 0, 0, 200, 100, 1) + "," + button("High", 0, 0, 200, 100, 2, false)),
-         1},
+        {"later sibling is on top",
+         canvas(button("Low", 0, 0, 200, 100, 1) + "," + button("High", 0, 0, 200, 100, 2)), 2},
+        {"inactive gets nothing",
+         canvas(button("Low", 0, 0, 200, 100, 1) + "," + button("High", 0, 0, 200, 100, 2, false)), 1},
         {"a non-interactable button on top blocks",
          canvas(button("Low", 0, 0, 200, 100, 1) + "," + button("High", 0, 0, 200, 100, 2, true, false)), 0},
         {"a panel image on top blocks",
-         canvas(button("Low", 0, 0, 200, 100, 1) +
-                R"(, {"name": "Panel", "behaviours": [{"type": "RectTransform", "fields": {"sizeDelta": [400, 400, 0]}}, {"type": "Image"}]})"),
+         canvas(
+             button("Low", 0, 0, 200, 100, 1) +
+             R"(, {"name": "Panel", "behaviours": [{"type": "RectTransform", "fields": {"sizeDelta": [400, 400, 0]}}, {"type": "Image"}]})"),
          0},
         {"a higher sort order wins over hierarchy order",
-         canvas(button("Front", 0, 0, 200, 100, 3), 5, "Front") + "," + canvas(button("Back", 0, 0, 200, 100, 4), 0, "Back"),
+         canvas(button("Front", 0, 0, 200, 100, 3), 5, "Front") + "," +
+             canvas(button("Back", 0, 0, 200, 100, 4), 0, "Back"),
          3},
         {"outside every element", canvas(button("Off", 400, 0, 100, 100, 1)), 0},
     };
@@ -164,14 +172,16 @@ TEST(UiText, RichTextColourTagsBecomeRuns) {
 namespace {
 class Hud : public Behaviour {
     APE_TYPE(Hud)
-public:
+  public:
     void onGui() override {
         auto& gui = Gui::of(world());
         gui.texture({20, 20, 200, 16}, Colour{1, 0, 0, 1});
         gui.label({20, 40, 200, 20}, "75/100");
     }
 };
-APE_REGISTER(Hud, t) { (void)t; }
+APE_REGISTER(Hud, t) {
+    (void)t;
+}
 } // namespace
 
 TEST(UiGui, EachFrameRecordsTheDrawListOfActiveBehaviours) {
