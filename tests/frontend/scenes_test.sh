@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the game in a window under Xvfb for a few frames of each of the five scenes, keeps a
+# screenshot of each, and checks that none is blank and no two are alike.
+#   scenes_test.sh APEBREAK PNG_CHECK OUTPUT_DIR
+set -euo pipefail
+app=$1 check=$2 out=$3
+mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+export SDL_AUDIODRIVER=dummy
+shots=()
+for scene in MainMenu InAppPurchase Loading CutScene MainScene; do
+    rm -f "$out/$scene.png"
+    if ! xvfb-run -a -s '-screen 0 1280x720x24' "$app" --data-dir "$data" --scene "$scene" --frames "${FRAMES:-6}" \
+            --no-vsync --seed 7 --screenshot "$out/$scene.png" > "$out/$scene.log" 2>&1; then
+        echo "FAIL: scene $scene did not run"; cat "$out/$scene.log"; exit 1
+    fi
+    grep -q "Screenshot: $out/$scene.png (1280 x 720)" "$out/$scene.log" || { echo "FAIL: no screenshot of $scene"; cat "$out/$scene.log"; exit 1; }
+    shots+=("$out/$scene.png")
+done
+"$check" "${shots[@]}"
