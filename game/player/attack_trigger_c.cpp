@@ -12,7 +12,9 @@
 
 namespace game {
 
-void AttackTriggerC::AtkSound::reflect(ape::RecordBuilder<AtkSound>& r) { r.field("hurtVoice", &AtkSound::hurtVoice); }
+void AttackTriggerC::AtkSound::reflect(ape::RecordBuilder<AtkSound>& r) {
+    r.field("hurtVoice", &AtkSound::hurtVoice);
+}
 
 APE_REGISTER(AttackTriggerC, t) {
     t.field("mainModel", &AttackTriggerC::mainModel)
@@ -59,8 +61,12 @@ APE_REGISTER(AttackTriggerC, t) {
         .method("Attack", &AttackTriggerC::Attack);
 }
 
-CharacterMotorC* AttackTriggerC::motor() const { return get<CharacterMotorC>(); }
-StatusC* AttackTriggerC::status() const { return get<StatusC>(); }
+CharacterMotorC* AttackTriggerC::motor() const {
+    return get<CharacterMotorC>();
+}
+StatusC* AttackTriggerC::status() const {
+    return get<StatusC>();
+}
 
 bool AttackTriggerC::attackPressed(const ape::Input& in) {
     return in.getMouseButtonDown(0) || in.getKeyDown("K") || in.getButtonDown("Attack");
@@ -82,8 +88,8 @@ void AttackTriggerC::onCreate() {
                 if (clip) legacy->setLayer(clip.name, 15);
     if (!attackPoint) {
         if (attackPointPrefab.ptr) {
-            attackPoint = world().instantiate(*attackPointPrefab.ptr, transform().position(), transform().rotation(),
-                                              &gameObject());
+            attackPoint = world().instantiate(*attackPointPrefab.ptr, transform().position(),
+                                              transform().rotation(), &gameObject());
         } else {
             ape::log("Please assign Attack Point");
             freeze = true;
@@ -93,7 +99,8 @@ void AttackTriggerC::onCreate() {
         if (const ape::Template* t = world().findTemplate("Melee")) attackPrefab = {t, t->name};
     if (!bulletPrefab.ptr)
         if (const ape::Template* t = world().findTemplate("BulletC")) bulletPrefab = {t, t->name};
-    if (ape::GameObject* minimap = world().findWithTag("Minimap")) links::minimapFollow(minimap, &gameObject());
+    if (ape::GameObject* minimap = world().findWithTag("Minimap"))
+        links::minimapFollow(minimap, &gameObject());
 }
 
 void AttackTriggerC::onDisable() {
@@ -211,7 +218,8 @@ ape::GameObject* AttackTriggerC::createAttack(const ape::TemplateRef& prefab, ap
         return nullptr;
     }
     ape::GameObject* from = at ? at : &gameObject();
-    ape::GameObject* o = world().instantiate(*prefab.ptr, from->transform.position(), from->transform.rotation());
+    ape::GameObject* o =
+        world().instantiate(*prefab.ptr, from->transform.position(), from->transform.rotation());
     if (auto* hit = o->get<BulletStatusC>())
         hit->Setting(str, matk, "Player", &gameObject());
     else

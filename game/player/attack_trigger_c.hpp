@@ -14,7 +14,7 @@ class StatusC;
 
 class AttackTriggerC : public ape::Behaviour {
     APE_TYPE(AttackTriggerC)
-public:
+  public:
     // How the ape moves while it swings.
     enum class WhileAttack { MeleeFwd, Immobile, WalkFree };
 
@@ -37,10 +37,10 @@ public:
     ape::Ref<ape::GameObject> normalPoint; // camera pose otherwise
     ape::Ref<ape::GameObject> attackPoint;
     ape::TemplateRef attackPointPrefab;
-    ape::TemplateRef attackPrefab; // the melee swing; "Melee" when the scene sets none
-    ape::TemplateRef bulletPrefab; // the rifle shot; "BulletC" when the scene sets none
+    ape::TemplateRef attackPrefab;    // the melee swing; "Melee" when the scene sets none
+    ape::TemplateRef bulletPrefab;    // the rifle shot; "BulletC" when the scene sets none
     ape::Ref<ape::GameObject> muzzle; // muzzle flash, shown while a shot is fired
-    bool burst = false;                // a shot fires a burst of three
+    bool burst = false;               // a shot fires a burst of three
     bool useKinemo = false;
     bool isCasting = false;
     bool flinch = false;
@@ -86,7 +86,7 @@ public:
     void onUpdate() override;
     void onDisable() override;
 
-private:
+  private:
     void applyZoom();
     void setControl();
     ape::GameObject* createAttack(const ape::TemplateRef& prefab, ape::GameObject* at);

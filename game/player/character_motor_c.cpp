@@ -71,22 +71,26 @@ namespace {
 
 // Steps every enabled motor once per physics step, in the order they were enabled.
 class MotorSystem : public ape::System {
-public:
+  public:
     void add(CharacterMotorC* m) {
         if (std::find(motors_.begin(), motors_.end(), m) == motors_.end()) motors_.push_back(m);
     }
-    void remove(CharacterMotorC* m) { std::replace(motors_.begin(), motors_.end(), m, (CharacterMotorC*)nullptr); }
+    void remove(CharacterMotorC* m) {
+        std::replace(motors_.begin(), motors_.end(), m, (CharacterMotorC*)nullptr);
+    }
     void fixedStep(ape::World&, float dt) override {
         for (std::size_t k = 0; k < motors_.size(); ++k)
             if (CharacterMotorC* m = motors_[k]; m && m->isActiveAndEnabled()) m->step(dt);
         std::erase(motors_, nullptr);
     }
 
-private:
+  private:
     std::vector<CharacterMotorC*> motors_;
 };
 
-Vec3 horizontal(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 horizontal(Vec3 v) {
+    return {v.x, 0, v.z};
+}
 
 // Turns a horizontal velocity into one running along the ground plane, keeping its length.
 Vec3 alongGround(Vec3 v, Vec3 normal) {
@@ -116,7 +120,9 @@ bool CharacterMotorC::tooSteep() const {
     return groundNormal_.y <= std::cos(glm::radians(body_->slopeLimit()));
 }
 
-bool CharacterMotorC::isSliding() const { return grounded_ && sliding.enabled && tooSteep(); }
+bool CharacterMotorC::isSliding() const {
+    return grounded_ && sliding.enabled && tooSteep();
+}
 
 void CharacterMotorC::onCreate() {
     if (body_) return;
@@ -125,7 +131,9 @@ void CharacterMotorC::onCreate() {
     if (!body_) ape::log("CharacterMotorC on ", gameObject().name, ": no character controller to move");
 }
 
-void CharacterMotorC::onEnable() { world().systemOrAdd<MotorSystem>().add(this); }
+void CharacterMotorC::onEnable() {
+    world().systemOrAdd<MotorSystem>().add(this);
+}
 
 void CharacterMotorC::onDisable() {
     if (auto* s = world().system<MotorSystem>()) s->remove(this);
@@ -152,7 +160,8 @@ Vec3 CharacterMotorC::desiredHorizontalVelocity(Vec3 input) const {
     float maxSpeed = maxSpeedInDirection(local);
     if (grounded_) {
         float len = glm::length(movement.velocity);
-        float climb = len > 1e-6f ? glm::degrees(std::asin(std::clamp(movement.velocity.y / len, -1.0f, 1.0f))) : 0;
+        float climb =
+            len > 1e-6f ? glm::degrees(std::asin(std::clamp(movement.velocity.y / len, -1.0f, 1.0f))) : 0;
         maxSpeed *= evaluateCurve(movement.slopeSpeedMultiplier, climb);
     }
     return transform().rotation() * (local * maxSpeed);

@@ -60,7 +60,7 @@ struct CharacterMotorSliding {
 
 class CharacterMotorC : public ape::Behaviour {
     APE_TYPE(CharacterMotorC)
-public:
+  public:
     static constexpr float kJumpGrace = 0.2f; // a press this long before landing still jumps
 
     bool canControl = true;
@@ -94,7 +94,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     ape::Vec3 applyInputVelocityChange(ape::Vec3 velocity, float dt);
     ape::Vec3 applyGravityAndJumping(ape::Vec3 velocity, float dt);
     ape::Vec3 desiredHorizontalVelocity(ape::Vec3 input) const;

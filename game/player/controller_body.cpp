@@ -7,7 +7,7 @@ namespace game {
 namespace {
 
 class ControllerBody : public MotorBody {
-public:
+  public:
     explicit ControllerBody(ape::CharacterController& cc) : cc_(cc) {}
 
     ape::Vec3 position() const override { return cc_.gameObject().transform.position(); }
@@ -26,15 +26,17 @@ public:
     float slopeLimit() const override { return cc_.slopeLimit; }
     float stepOffset() const override { return cc_.stepOffset; }
 
-private:
+  private:
     // The controller reports ground contact but not its slope: look straight down from the
     // capsule's middle past its foot.
     ape::Vec3 groundNormal() const {
         ape::GameObject& self = cc_.gameObject();
         ape::Vec3 middle = self.transform.transformPoint(cc_.center);
         float reach = cc_.height * 0.5f * std::abs(self.transform.lossyScale().y) + cc_.stepOffset + 0.1f;
-        for (const ape::RaycastHit& h : ape::PhysicsWorld::raycastAll(self.world(), middle, {0, -1, 0}, reach)) {
-            if (h.collider == &cc_ || (h.object && (h.object == &self || h.object->isChildOf(self)))) continue;
+        for (const ape::RaycastHit& h :
+             ape::PhysicsWorld::raycastAll(self.world(), middle, {0, -1, 0}, reach)) {
+            if (h.collider == &cc_ || (h.object && (h.object == &self || h.object->isChildOf(self))))
+                continue;
             if (h.normal.y > 0) return glm::normalize(h.normal);
         }
         return {0, 1, 0};

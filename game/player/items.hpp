@@ -12,14 +12,14 @@ enum class ItemType { Weapon, Food, Water, Wood, Ingredient, OnHand, Object };
 
 class PickUpItemType : public ape::Behaviour {
     APE_TYPE(PickUpItemType)
-public:
+  public:
     int itemID = 0;
     ItemType itemType = ItemType::Weapon;
 };
 
 class ItemsManager : public ape::Behaviour {
     APE_TYPE(ItemsManager)
-public:
+  public:
     // The model's hand-held items by index: 0 "Book1", 1 "Test", 2 "Bag".
     std::vector<ape::Ref<ape::GameObject>> itemsOnHand;
 
@@ -30,14 +30,14 @@ public:
 
 class PlayerInventory : public ape::Behaviour {
     APE_TYPE(PlayerInventory)
-public:
+  public:
     std::vector<ape::Ref<ape::GameObject>> weapons;
     std::vector<ape::Ref<ape::GameObject>> holster;
 };
 
 class ItemEntity : public ape::Behaviour {
     APE_TYPE(ItemEntity)
-public:
+  public:
     int itemID = 0;
     std::string status = "No";
     int price = 0;

@@ -2,9 +2,9 @@
 
 #include "game/player/controller_body.hpp"
 #include "platform/core/world.hpp"
+#include "platform/log/log.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/touch/touch.hpp"
-#include "platform/log/log.hpp"
 
 #include <vector>
 
@@ -30,7 +30,8 @@ bool call(ape::Behaviour* b, std::string_view method, std::vector<ape::Value> ar
     if (!b) return false;
     const ape::MethodInfo* m = b->typeInfo().findMethod(method, args);
     if (!m) {
-        ape::log(b->typeInfo().name, " on ", b->gameObject().name, " has no ", method, " taking these arguments");
+        ape::log(b->typeInfo().name, " on ", b->gameObject().name, " has no ", method,
+                 " taking these arguments");
         return false;
     }
     m->call(*b, args);
@@ -49,7 +50,8 @@ std::vector<ape::GameObject*> objectList(const ape::Behaviour* b, std::string_vi
     const ape::FieldInfo* f = fieldOf(b, field);
     if (!f) return out;
     ape::Value v = f->get(b);
-    for (auto& item : v.items) out.push_back(item.obj);
+    for (auto& item : v.items)
+        out.push_back(item.obj);
     return out;
 }
 
@@ -60,7 +62,9 @@ ape::GameObject* objectField(const ape::Behaviour* b, std::string_view field) {
     return v.kind == ape::Kind::Object ? v.obj : nullptr;
 }
 
-ape::Value text(const std::string& s) { return ape::Value::of(s); }
+ape::Value text(const std::string& s) {
+    return ape::Value::of(s);
+}
 
 } // namespace
 
@@ -69,17 +73,34 @@ std::unique_ptr<MotorBody> characterBodyOf(ape::GameObject& o) {
     return cc ? makeControllerBody(*cc) : nullptr;
 }
 
-ape::GameObject* colliderObject(ape::Collider& c) { return &c.gameObject(); }
+ape::GameObject* colliderObject(ape::Collider& c) {
+    return &c.gameObject();
+}
 
-
-ape::Behaviour* questManager(ape::World& w) { return findInWorld(w, "QuestManager"); }
-void reached(ape::Behaviour* m, const std::string& name) { call(m, "reached", {text(name)}); }
-void consumed(ape::Behaviour* m, const std::string& name) { call(m, "consumed", {text(name)}); }
-void targetKilled(ape::Behaviour* m, const std::string& name) { call(m, "targetKilled", {text(name)}); }
-void hideGUI(ape::Behaviour* m) { call(m, "hideGUI"); }
-void showGUI(ape::Behaviour* m) { call(m, "showGUI"); }
-bool pauseMenu(ape::Behaviour* m) { return m && m->typeInfo().hasMethod("PauseMenu") && call(m, "PauseMenu"); }
-ape::GameObject* panelInteract(ape::Behaviour* m) { return objectField(m, "panelInteract"); }
+ape::Behaviour* questManager(ape::World& w) {
+    return findInWorld(w, "QuestManager");
+}
+void reached(ape::Behaviour* m, const std::string& name) {
+    call(m, "reached", {text(name)});
+}
+void consumed(ape::Behaviour* m, const std::string& name) {
+    call(m, "consumed", {text(name)});
+}
+void targetKilled(ape::Behaviour* m, const std::string& name) {
+    call(m, "targetKilled", {text(name)});
+}
+void hideGUI(ape::Behaviour* m) {
+    call(m, "hideGUI");
+}
+void showGUI(ape::Behaviour* m) {
+    call(m, "showGUI");
+}
+bool pauseMenu(ape::Behaviour* m) {
+    return m && m->typeInfo().hasMethod("PauseMenu") && call(m, "PauseMenu");
+}
+ape::GameObject* panelInteract(ape::Behaviour* m) {
+    return objectField(m, "panelInteract");
+}
 int runningQuestId(ape::Behaviour* m) {
     const ape::FieldInfo* f = fieldOf(m, "questId");
     if (!f) return -1;
@@ -87,11 +108,16 @@ int runningQuestId(ape::Behaviour* m) {
     return v.kind == ape::Kind::Int ? v.i : -1;
 }
 
-ape::Behaviour* collectionQuest(ape::World& w) { return findInWorld(w, "CollectionQuest"); }
-void gotOne(ape::Behaviour* q, ape::GameObject* food) { call(q, "gotOne", {ape::Value::of(food)}); }
+ape::Behaviour* collectionQuest(ape::World& w) {
+    return findInWorld(w, "CollectionQuest");
+}
+void gotOne(ape::Behaviour* q, ape::GameObject* food) {
+    call(q, "gotOne", {ape::Value::of(food)});
+}
 
 void onTriggerVehicle(ape::GameObject* hub, ape::GameObject* vehicle, bool touched) {
-    call(findOn(hub, "DrivingManager"), "OnTriggerVehicle", {ape::Value::of(vehicle), ape::Value::of(touched)});
+    call(findOn(hub, "DrivingManager"), "OnTriggerVehicle",
+         {ape::Value::of(vehicle), ape::Value::of(touched)});
 }
 void interactActivate(ape::GameObject* hub, ape::GameObject* object) {
     ape::Behaviour* b = findOn(hub, "Interactable");
@@ -102,12 +128,18 @@ void interactActivate(ape::GameObject* hub, ape::GameObject* object) {
     else
         call(b, "OnInteractActivate", {ape::Value::of(object)});
 }
-void interactDeactivate(ape::GameObject* hub) { call(findOn(hub, "Interactable"), "OnInteractDeactivate"); }
-void playPickObjectSound(ape::GameObject* hub) { call(findOn(hub, "SoundContainer"), "PlayPickObjectSound"); }
+void interactDeactivate(ape::GameObject* hub) {
+    call(findOn(hub, "Interactable"), "OnInteractDeactivate");
+}
+void playPickObjectSound(ape::GameObject* hub) {
+    call(findOn(hub, "SoundContainer"), "PlayPickObjectSound");
+}
 void stopJoystick(ape::GameObject* hub, bool disable) {
     call(findOn(hub, "dogsactive"), "StopJoystick", {ape::Value::of(disable)});
 }
-void resumeJoystick(ape::GameObject* hub) { call(findOn(hub, "dogsactive"), "ResumeJoystick"); }
+void resumeJoystick(ape::GameObject* hub) {
+    call(findOn(hub, "dogsactive"), "ResumeJoystick");
+}
 std::vector<ape::GameObject*> squad1Models(ape::GameObject* hub) {
     return objectList(findOn(hub, "dogsactive"), "squad1Models");
 }
@@ -115,7 +147,9 @@ void showNext(ape::GameObject* hub, ape::GameObject* item) {
     call(findOn(hub, "PointsAndDestinations"), "showNext", {ape::Value::of(item)});
 }
 
-void enableArea(ape::GameObject* area, int on) { call(findOn(area, "EnableAreaC"), "EnableArea", {ape::Value::of(on)}); }
+void enableArea(ape::GameObject* area, int on) {
+    call(findOn(area, "EnableAreaC"), "EnableArea", {ape::Value::of(on)});
+}
 
 void saveWeapon(ape::GameObject* player, int id) {
     call(findOn(player, "WeaponSwitch"), "saveWeapon", {ape::Value::of(id)});
@@ -123,7 +157,9 @@ void saveWeapon(ape::GameObject* player, int id) {
 std::vector<ape::GameObject*> weaponsOnHand(ape::GameObject* player) {
     return objectList(findOn(player, "WeaponSwitch"), "weaponsOnHand");
 }
-void rifleToMelee(ape::GameObject* player) { call(findOn(player, "WeaponSwitch"), "rifleToMelee"); }
+void rifleToMelee(ape::GameObject* player) {
+    call(findOn(player, "WeaponSwitch"), "rifleToMelee");
+}
 
 ape::GameObject* allyModel(ape::GameObject* mate) {
     ape::GameObject* model = objectField(findOn(mate, "AIfriendC"), "mainModel");

@@ -41,11 +41,11 @@ void gotOne(ape::Behaviour* quest, ape::GameObject* food);
 // ---- Behaviours on the mission manager's object.
 void onTriggerVehicle(ape::GameObject* hub, ape::GameObject* vehicle, bool touched); // DrivingManager
 void interactActivate(ape::GameObject* hub, ape::GameObject* object);                // Interactable
-void interactDeactivate(ape::GameObject* hub);                                        // Interactable
-void playPickObjectSound(ape::GameObject* hub);                                       // SoundContainer
-void stopJoystick(ape::GameObject* hub, bool disable);                                // dogsactive
-void resumeJoystick(ape::GameObject* hub);                                            // dogsactive
-std::vector<ape::GameObject*> squad1Models(ape::GameObject* hub);                     // dogsactive
+void interactDeactivate(ape::GameObject* hub);                                       // Interactable
+void playPickObjectSound(ape::GameObject* hub);                                      // SoundContainer
+void stopJoystick(ape::GameObject* hub, bool disable);                               // dogsactive
+void resumeJoystick(ape::GameObject* hub);                                           // dogsactive
+std::vector<ape::GameObject*> squad1Models(ape::GameObject* hub);                    // dogsactive
 void showNext(ape::GameObject* hub, ape::GameObject* item);                          // PointsAndDestinations
 
 // ---- Area activation.

@@ -6,7 +6,7 @@
 namespace game {
 
 class MotorBody {
-public:
+  public:
     enum Flags : unsigned { None = 0, Sides = 1, Above = 2, Below = 4 };
     struct MoveResult {
         unsigned flags = None;

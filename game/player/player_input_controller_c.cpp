@@ -57,10 +57,18 @@ APE_REGISTER(PlayerInputControllerC, t) {
         .method("checkIfPickObjectQuest", &C::checkIfPickObjectQuest);
 }
 
-AttackTriggerC* PlayerInputControllerC::attack() const { return get<AttackTriggerC>(); }
-PlayerKinemoAnimationC* PlayerInputControllerC::driver() const { return get<PlayerKinemoAnimationC>(); }
-StatusC* PlayerInputControllerC::status() const { return get<StatusC>(); }
-ape::GameObject* PlayerInputControllerC::hub() const { return questM ? &questM->gameObject() : nullptr; }
+AttackTriggerC* PlayerInputControllerC::attack() const {
+    return get<AttackTriggerC>();
+}
+PlayerKinemoAnimationC* PlayerInputControllerC::driver() const {
+    return get<PlayerKinemoAnimationC>();
+}
+StatusC* PlayerInputControllerC::status() const {
+    return get<StatusC>();
+}
+ape::GameObject* PlayerInputControllerC::hub() const {
+    return questM ? &questM->gameObject() : nullptr;
+}
 
 void PlayerInputControllerC::onCreate() {
     eats = runr = tutorial = false;
@@ -97,7 +105,8 @@ void PlayerInputControllerC::onUpdate() {
         ape::Vec3 flat(_direction.x, 0, _direction.z);
         if (glm::dot(flat, flat) > 1e-8f) {
             _lookRotation = glm::quatLookAtLH(glm::normalize(flat), ape::Vec3(0, 1, 0));
-            transform().setRotation(glm::slerp(transform().rotation(), _lookRotation, std::min(1.0f, dt * RotationSpeed)));
+            transform().setRotation(
+                glm::slerp(transform().rotation(), _lookRotation, std::min(1.0f, dt * RotationSpeed)));
         }
     }
 
@@ -131,8 +140,7 @@ void PlayerInputControllerC::onUpdate() {
             motor->movement.maxForwardSpeed = sprintSpeed;
             motor->movement.maxSidewaysSpeed = sprintSpeed;
         }
-    } else if (sprintHeld && axes.vertical > 0 && touchedGround() && canSprint && stamina > 0 &&
-               !winded_) {
+    } else if (sprintHeld && axes.vertical > 0 && touchedGround() && canSprint && stamina > 0 && !winded_) {
         sprint = true;
         start(Dasher(), "Dasher");
     }
@@ -261,10 +269,12 @@ void PlayerInputControllerC::checkIfPickObjectQuest() {
 
 ape::Routine PlayerInputControllerC::picked(ape::Ref<ape::GameObject> pickedObject) {
     co_await ape::waitSeconds(0.8f);
-    auto typeOf = [&]() -> PickUpItemType* { return pickedObject ? pickedObject->get<PickUpItemType>() : nullptr; };
+    auto typeOf = [&]() -> PickUpItemType* {
+        return pickedObject ? pickedObject->get<PickUpItemType>() : nullptr;
+    };
     if (!typeOf())
-        ape::log("PlayerInputControllerC: pick-up ", pickedObject ? pickedObject->name : std::string("(gone)"),
-                 " carries no PickUpItemType");
+        ape::log("PlayerInputControllerC: pick-up ",
+                 pickedObject ? pickedObject->name : std::string("(gone)"), " carries no PickUpItemType");
 
     if (typeOf() && typeOf()->itemType == ItemType::Food) {
         if (PlayerKinemoAnimationC* d = driver()) d->PlayEatAnim();

@@ -19,7 +19,7 @@ class StatusC;
 
 class PlayerInputControllerC : public ape::Behaviour {
     APE_TYPE(PlayerInputControllerC)
-public:
+  public:
     static constexpr float kJumpLock = 0.5f;
     static constexpr float kSleepGlideStep = 0.1f; // units per frame
     static constexpr int kFoodHunger = 20;
@@ -80,7 +80,7 @@ public:
     void onTriggerEnter(ape::Collider& other) override;
     void onTriggerExit(ape::Collider& other) override;
 
-private:
+  private:
     void sleepGlide();
     bool touchedGround() const;
     void endSprint();

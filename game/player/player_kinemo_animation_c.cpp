@@ -39,7 +39,9 @@ void playStateOn(ape::GameObject* model, std::string_view state) {
     if (auto* a = model->getInChildren<ape::Animator>(true)) a->play(state);
 }
 
-AttackTriggerC* PlayerKinemoAnimationC::attack() const { return get<AttackTriggerC>(); }
+AttackTriggerC* PlayerKinemoAnimationC::attack() const {
+    return get<AttackTriggerC>();
+}
 
 void PlayerKinemoAnimationC::onCreate() {
     if (!player) player = gameObject().ref();

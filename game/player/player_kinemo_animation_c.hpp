@@ -17,7 +17,7 @@ void playStateOn(ape::GameObject* model, std::string_view state);
 
 class PlayerKinemoAnimationC : public ape::Behaviour {
     APE_TYPE(PlayerKinemoAnimationC)
-public:
+  public:
     ape::Ref<ape::GameObject> player;
     ape::Ref<ape::GameObject> mainModel;
     ape::Ref<ape::Animator> animator;
@@ -44,7 +44,7 @@ public:
     void onCreate() override;
     void onUpdate() override;
 
-private:
+  private:
     AttackTriggerC* attack() const;
 };
 

@@ -16,7 +16,9 @@ APE_REGISTER(TPSCameraC, t) {
         .field("RotLeftRight", &TPSCameraC::RotLeftRight)
         .field("RotUpDown", &TPSCameraC::RotUpDown)
         .field("euler", &TPSCameraC::euler);
-    t.method("shoot", &TPSCameraC::shoot).method("melee", &TPSCameraC::melee).method("shootMode", &TPSCameraC::shootMode);
+    t.method("shoot", &TPSCameraC::shoot)
+        .method("melee", &TPSCameraC::melee)
+        .method("shootMode", &TPSCameraC::shootMode);
 }
 
 APE_REGISTER(TPSCamera, t) {

@@ -10,7 +10,7 @@ float signedAngle(float degrees);
 
 class TPSCameraC : public ape::Behaviour {
     APE_TYPE(TPSCameraC)
-public:
+  public:
     ape::Ref<ape::GameObject> target;
     float angularSpeed = 50;
     float minY = -30, maxY = 30; // pitch limits
@@ -26,14 +26,14 @@ public:
 
     void onUpdate() override;
 
-private:
+  private:
     void storePose();
 };
 
 // The simpler swipe orbit.
 class TPSCamera : public ape::Behaviour {
     APE_TYPE(TPSCamera)
-public:
+  public:
     ape::Ref<ape::GameObject> target;
     float XSpeed = 1;
     float YSpeed = 1;

@@ -26,10 +26,14 @@ APE_REGISTER(VehicleCamera, t) {
 }
 
 APE_REGISTER(CameraCode, t) {
-    t.field("MoveForward", &CameraCode::MoveForward).field("Target", &CameraCode::Target).field("Speed", &CameraCode::Speed);
+    t.field("MoveForward", &CameraCode::MoveForward)
+        .field("Target", &CameraCode::Target)
+        .field("Speed", &CameraCode::Speed);
 }
 
-APE_REGISTER(lookAt, t) { t.field("enemy", &lookAt::enemy); }
+APE_REGISTER(lookAt, t) {
+    t.field("enemy", &lookAt::enemy);
+}
 
 float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
     if (dt <= 0) return current;
@@ -69,18 +73,21 @@ void VehicleCamera::onLateUpdate() {
         ape::GameObject* view = cameraSwitchView[static_cast<std::size_t>(Switch - 1)].get();
         if (!view) return;
         transform().setPosition(view->transform.position());
-        ape::Quat q = glm::normalize(glm::lerp(transform().rotation(), view->transform.rotation(), std::min(1.0f, dt * 5)));
+        ape::Quat q = glm::normalize(
+            glm::lerp(transform().rotation(), view->transform.rotation(), std::min(1.0f, dt * 5)));
         transform().setRotation(q);
         return;
     }
     if (!target) return;
-    float yaw = smoothDampAngle(transform().eulerAngles().y, target->transform.eulerAngles().y, yVelocity, smooth, dt);
+    float yaw = smoothDampAngle(transform().eulerAngles().y, target->transform.eulerAngles().y, yVelocity,
+                                smooth, dt);
     transform().setEulerAngles({Angle, yaw, 0});
     ape::Vec3 back = transform().rotation() * ape::Vec3(0, 0, -1);
     ape::Vec3 look = target->transform.position() + ape::Vec3(0, height, 0);
     float d = distance;
     if (lineOfSightMask != 0)
-        if (auto hit = ape::PhysicsWorld::raycast(world(), look, back, distance, static_cast<ape::LayerMask>(lineOfSightMask)))
+        if (auto hit = ape::PhysicsWorld::raycast(world(), look, back, distance,
+                                                  static_cast<ape::LayerMask>(lineOfSightMask)))
             d = hit->distance;
     transform().setPosition(look + back * d);
     if (cameraCollision) distance += (tempDistance - distance) * std::min(1.0f, lerpSpeed * dt);

@@ -14,7 +14,7 @@ float smoothDampAngle(float current, float target, float& velocity, float smooth
 
 class VehicleCamera : public ape::Behaviour {
     APE_TYPE(VehicleCamera)
-public:
+  public:
     ape::Ref<ape::GameObject> target;
     float smooth = 0.3f;
     float distance = 5;
@@ -40,7 +40,7 @@ public:
 
 class CameraCode : public ape::Behaviour {
     APE_TYPE(CameraCode)
-public:
+  public:
     bool MoveForward = false;
     ape::Ref<ape::GameObject> Target;
     float Speed = 10;
@@ -50,7 +50,7 @@ public:
 
 class lookAt : public ape::Behaviour {
     APE_TYPE(lookAt)
-public:
+  public:
     ape::Ref<ape::GameObject> enemy;
 
     void onLateUpdate() override;

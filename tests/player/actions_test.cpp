@@ -14,7 +14,7 @@ using playertest::callsTo;
 namespace {
 
 class Actions : public playertest::Player {
-protected:
+  protected:
     void SetUp() override {
         Player::SetUp();
         build();
@@ -43,15 +43,21 @@ TEST_F(Actions, EnterAndExitRulesReachTheirReceivers) {
     GameObject& door = thing("Door", "Interact");
     GameObject& area = thing("Zone2", "Area");
     area.add<playertest::EnableAreaC>();
-    for (GameObject* o : {&car, &bike, &door, &area}) controller->triggerEnter(*o);
-    for (GameObject* o : {&area, &door, &car, &bike}) controller->triggerExit(*o);
-    std::vector<std::string> expected = {
-        "DrivingManager.OnTriggerVehicle(Car,true)", "DrivingManager.OnTriggerVehicle(Bike1,true)",
-        "Interactable.OnInteractActivate(Door,Hub)", "EnableAreaC.EnableArea(Zone2,1)",
-        "EnableAreaC.EnableArea(Zone2,0)",           "Interactable.OnInteractDeactivate",
-        "DrivingManager.OnTriggerVehicle(Car,false)", "DrivingManager.OnTriggerVehicle(Bike1,false)"};
+    for (GameObject* o : {&car, &bike, &door, &area})
+        controller->triggerEnter(*o);
+    for (GameObject* o : {&area, &door, &car, &bike})
+        controller->triggerExit(*o);
+    std::vector<std::string> expected = {"DrivingManager.OnTriggerVehicle(Car,true)",
+                                         "DrivingManager.OnTriggerVehicle(Bike1,true)",
+                                         "Interactable.OnInteractActivate(Door,Hub)",
+                                         "EnableAreaC.EnableArea(Zone2,1)",
+                                         "EnableAreaC.EnableArea(Zone2,0)",
+                                         "Interactable.OnInteractDeactivate",
+                                         "DrivingManager.OnTriggerVehicle(Car,false)",
+                                         "DrivingManager.OnTriggerVehicle(Bike1,false)"};
     std::vector<std::string> got;
-    for (auto& c : calls()) got.push_back(c.what);
+    for (auto& c : calls())
+        got.push_back(c.what);
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(car.activeSelf());
 }
@@ -187,7 +193,8 @@ TEST_F(Actions, HandHeldItemsShowOnTheSelectedModelAndRevealTheNextDestination) 
     GameObject& book = world.createObject("BookInHand", model);
     GameObject& test = world.createObject("TestInHand", model);
     GameObject& bag = world.createObject("BagInHand", model);
-    for (GameObject* o : {&book, &test, &bag}) o->setActive(false);
+    for (GameObject* o : {&book, &test, &bag})
+        o->setActive(false);
     items.itemsOnHand = {&book, &test, &bag};
     struct Case {
         const char* name;
@@ -268,7 +275,7 @@ TEST_F(Actions, TwoPickUpsInQuickSuccessionRunSideBySide) {
 }
 
 class Sleeping : public playertest::Player {
-protected:
+  protected:
     GameObject* home = nullptr;
     GameObject* mate = nullptr;
     GameObject* mateModel = nullptr;
@@ -320,7 +327,8 @@ TEST_F(Sleeping, TheRoutineGlidesSleepsFor13SecondsWithoutHudOrHungerAndWakes) {
     EXPECT_EQ(callsTo("QuestManager").size(), 1u);
     runUntil(t0 + 15.02);
     EXPECT_TRUE(meters->allowHunger);
-    EXPECT_EQ(callsTo("QuestManager"), (std::vector<std::string>{"QuestManager.hideGUI", "QuestManager.showGUI"}));
+    EXPECT_EQ(callsTo("QuestManager"),
+              (std::vector<std::string>{"QuestManager.hideGUI", "QuestManager.showGUI"}));
     EXPECT_FALSE(controller->sleeping());
 }
 
@@ -340,7 +348,8 @@ TEST_F(Sleeping, ASecondSleepWhileAsleepIsIgnored) {
     controller->Sleep();
     runUntil(t0 + 15.5);
     EXPECT_TRUE(meters->allowHunger);
-    EXPECT_EQ(callsTo("QuestManager"), (std::vector<std::string>{"QuestManager.hideGUI", "QuestManager.showGUI"}));
+    EXPECT_EQ(callsTo("QuestManager"),
+              (std::vector<std::string>{"QuestManager.hideGUI", "QuestManager.showGUI"}));
     runUntil(t0 + 25);
     EXPECT_EQ(callsTo("QuestManager").size(), 2u);
     controller->Sleep(); // awake again: a new sleep starts

@@ -25,7 +25,7 @@ ObjectDesc attackDesc() {
 }
 
 class Attack : public playertest::Player {
-protected:
+  protected:
     void SetUp() override {
         Player::SetUp();
         addTemplate("Melee", attackDesc());
@@ -204,12 +204,9 @@ TEST_F(Attack, WhileAttackSetStoresTheModeAndMapsUnknownValuesToMeleeForward) {
     struct Case {
         int value;
         AttackTriggerC::WhileAttack mode;
-    } cases[] = {{1, AttackTriggerC::WhileAttack::Immobile},
-                 {2, AttackTriggerC::WhileAttack::WalkFree},
-                 {0, AttackTriggerC::WhileAttack::MeleeFwd},
-                 {2, AttackTriggerC::WhileAttack::WalkFree},
-                 {7, AttackTriggerC::WhileAttack::MeleeFwd},
-                 {-1, AttackTriggerC::WhileAttack::MeleeFwd}};
+    } cases[] = {{1, AttackTriggerC::WhileAttack::Immobile}, {2, AttackTriggerC::WhileAttack::WalkFree},
+                 {0, AttackTriggerC::WhileAttack::MeleeFwd}, {2, AttackTriggerC::WhileAttack::WalkFree},
+                 {7, AttackTriggerC::WhileAttack::MeleeFwd}, {-1, AttackTriggerC::WhileAttack::MeleeFwd}};
     for (auto& c : cases) {
         attack->WhileAttackSet(c.value);
         EXPECT_EQ(attack->whileAttack, c.mode) << c.value;
@@ -271,8 +268,12 @@ TEST_F(Attack, PressesDuringASwingChainUpToThreeSwings) {
     ready([&] { attack->whileAttack = AttackTriggerC::WhileAttack::WalkFree; });
     std::vector<std::string> states;
     for (int i = 0; i < 90; ++i) { // a press every 0.1 s for 1.5 s; a combo of three takes 0.75 s
-        if (i % 6 == 0) press(); else frames(1);
-        if (states.empty() || states.back() != animator->currentStateName()) states.push_back(animator->currentStateName());
+        if (i % 6 == 0)
+            press();
+        else
+            frames(1);
+        if (states.empty() || states.back() != animator->currentStateName())
+            states.push_back(animator->currentStateName());
     }
     EXPECT_EQ(states, (std::vector<std::string>{"Combo1", "Combo2", "Combo3", "Combo1", "Combo2", "Combo3"}));
     runFor(1.0);

@@ -11,10 +11,12 @@ using namespace ape;
 
 namespace {
 
-float yawOf(const GameObject& o) { return game::signedAngle(o.transform.eulerAngles().y); }
+float yawOf(const GameObject& o) {
+    return game::signedAngle(o.transform.eulerAngles().y);
+}
 
 class Orbit : public playertest::World {
-protected:
+  protected:
     GameObject& pivot = world.createObject("Pivot");
     GameObject& cam = world.createObject("Camera", &pivot);
     game::TPSCameraC& orbit = cam.add<game::TPSCameraC>();
@@ -99,14 +101,15 @@ TEST_F(Orbit, TheSimpleOrbitTurnsTheTargetAndPitchesOnlyWhenAsked) {
     EXPECT_EQ(cam.transform.localRotation, Quat(1, 0, 0, 0));
     simple.shootMode();
     EXPECT_TRUE(simple.enableYAxis);
-    for (int i = 0; i < 5; ++i) swipe(0, 6); // 10 degrees a frame, with no limit
+    for (int i = 0; i < 5; ++i)
+        swipe(0, 6); // 10 degrees a frame, with no limit
     EXPECT_NEAR(cam.transform.localEulerAngles().x, 50.0f, 1e-2f);
     simple.shootMode();
     EXPECT_FALSE(simple.enableYAxis);
 }
 
 class Chase : public playertest::World {
-protected:
+  protected:
     GameObject& car = world.createObject("Car");
     GameObject& camObj = inactive("CarCamera");
     game::VehicleCamera* cam = nullptr;
@@ -217,7 +220,8 @@ TEST_F(Chase, ItsTriggerVolumePullsTheCameraInAndLetsItOutSlower) {
 TEST_F(Chase, SmoothAngleTakesTheShortWayRound) {
     float v = 0;
     float a = 170;
-    for (int i = 0; i < 200; ++i) a = game::smoothDampAngle(a, -170, v, 0.3f, 1.0f / 60);
+    for (int i = 0; i < 200; ++i)
+        a = game::smoothDampAngle(a, -170, v, 0.3f, 1.0f / 60);
     EXPECT_NEAR(game::signedAngle(a), -170.0f, 0.01f);
     v = 0;
     float first = game::smoothDampAngle(170, -170, v, 0.3f, 1.0f / 60);

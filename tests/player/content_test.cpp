@@ -17,7 +17,7 @@ namespace {
 const std::filesystem::path kSource(APE_SOURCE_DIR);
 
 class Draft : public playertest::World {
-protected:
+  protected:
     GameObject* player = nullptr;
     game::PlayerInputControllerC* controller = nullptr;
     game::NewHealthBarC* meters = nullptr;
@@ -34,12 +34,15 @@ protected:
 
         SceneLoader loader(world);
         std::vector<std::string> errors;
-        EXPECT_TRUE(loader.loadTemplateFiles({kSource / "game/status/content-drafts/status_templates.json"}, errors));
+        EXPECT_TRUE(
+            loader.loadTemplateFiles({kSource / "game/status/content-drafts/status_templates.json"}, errors));
         SceneData data;
-        EXPECT_TRUE(loader.loadSceneFile(kSource / "game/player/content-drafts/MainScene.player.json", data, errors));
+        EXPECT_TRUE(
+            loader.loadSceneFile(kSource / "game/player/content-drafts/MainScene.player.json", data, errors));
         EXPECT_TRUE(loader.validate(data, errors));
         SceneLoader::instantiate(world, data, errors);
-        for (auto& e : errors) ADD_FAILURE() << e;
+        for (auto& e : errors)
+            ADD_FAILURE() << e;
         player = world.findPath("/Player");
         ASSERT_NE(player, nullptr);
         controller = player->get<game::PlayerInputControllerC>();
@@ -109,10 +112,13 @@ TEST_F(Draft, SleepingHidesTheHudAndPausesHungerForThirteenSeconds) {
     EXPECT_EQ(callsTo("QuestManager").size(), 1u);
     runUntil(t0 + 15.05);
     EXPECT_TRUE(meters->allowHunger);
-    EXPECT_EQ(callsTo("QuestManager"), (std::vector<std::string>{"QuestManager.hideGUI", "QuestManager.showGUI"}));
+    EXPECT_EQ(callsTo("QuestManager"),
+              (std::vector<std::string>{"QuestManager.hideGUI", "QuestManager.showGUI"}));
     // The glide brought the ape to its sleep spot in the home.
     Vec3 spot = world.findPath("/Home/MALE")->transform.position();
-    EXPECT_LT(glm::length(Vec3(player->transform.position().x - spot.x, 0, player->transform.position().z - spot.z)), 0.3f);
+    EXPECT_LT(glm::length(
+                  Vec3(player->transform.position().x - spot.x, 0, player->transform.position().z - spot.z)),
+              0.3f);
 }
 
 } // namespace

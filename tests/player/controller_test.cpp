@@ -12,7 +12,7 @@ using namespace ape;
 namespace {
 
 class Controller : public playertest::Player {
-protected:
+  protected:
     void SetUp() override {
         Player::SetUp();
         build();
@@ -32,10 +32,10 @@ TEST_F(Controller, StickAndKeysAreShapedIntoTheMoveDirection) {
         {1, 1, {0.70710678f, 0, 0.70710678f}}, // keyboard diagonal: length 1, not 1.41
         {0.5f, 0, {0.25f, 0, 0}},              // half deflection: a quarter
         {0, -0.5f, {0, 0, -0.25f}},
-        {0.3f, 0.4f, {0.15f, 0, 0.2f}},        // length 0.5 becomes 0.25, same direction
+        {0.3f, 0.4f, {0.15f, 0, 0.2f}}, // length 0.5 becomes 0.25, same direction
         {0, 1, {0, 0, 1}},
         {0, 0, {0, 0, 0}},
-        {3, 0, {1, 0, 0}},                     // beyond the axis range counts as full
+        {3, 0, {1, 0, 0}}, // beyond the axis range counts as full
     };
     for (const Case& c : cases) {
         axes(c.h, c.v);
@@ -147,7 +147,8 @@ TEST_F(Controller, HoldingJumpReplaysTheJumpStateEveryHalfSecond) {
         EXPECT_TRUE(motor->inputJump);
     }
     ASSERT_EQ(plays.size(), 4u);
-    for (std::size_t k = 1; k < plays.size(); ++k) EXPECT_NEAR(plays[k] - plays[k - 1], 0.5, 1.0 / 60 + 1e-6);
+    for (std::size_t k = 1; k < plays.size(); ++k)
+        EXPECT_NEAR(plays[k] - plays[k - 1], 0.5, 1.0 / 60 + 1e-6);
     EXPECT_EQ(animator->currentStateName(), "jump");
     in().setButton("Jump", false);
     frames(40);
@@ -163,12 +164,9 @@ TEST_F(Controller, SprintStartsOnlyOnTheGroundMovingForwardWithStaminaAndPermiss
         float stamina;
         bool starts;
     } cases[] = {
-        {"all met", 0, 1, false, true, 1, true},
-        {"airborne", 0, 1, true, true, 1, false},
-        {"sideways only", 1, 0, false, true, 1, false},
-        {"backward", 0, -1, false, true, 1, false},
-        {"not allowed", 0, 1, false, false, 1, false},
-        {"no stamina", 0, 1, false, true, 0, false},
+        {"all met", 0, 1, false, true, 1, true},        {"airborne", 0, 1, true, true, 1, false},
+        {"sideways only", 1, 0, false, true, 1, false}, {"backward", 0, -1, false, true, 1, false},
+        {"not allowed", 0, 1, false, false, 1, false},  {"no stamina", 0, 1, false, true, 0, false},
     };
     for (const Case& c : cases) {
         in().setButton("Sprint", false);

@@ -7,7 +7,7 @@ using namespace ape;
 namespace {
 
 class Driver : public playertest::Player {
-protected:
+  protected:
     void SetUp() override {
         Player::SetUp();
         build();
@@ -80,12 +80,9 @@ TEST_F(Driver, OneCallOperationsPlayTheirStatesFromTheStart) {
         std::function<void()> call;
         const char* state;
     } cases[] = {
-        {[&] { driver->PlayPickUpAnim(); }, "pickup"},
-        {[&] { driver->PlayEatAnim(); }, "eat"},
-        {[&] { driver->PlaySleepAnim(); }, "sleep"},
-        {[&] { driver->PlayWakeAnim(); }, "wake"},
-        {[&] { driver->PlayDrinkAnim(); }, "drink"},
-        {[&] { driver->PlayAnim("Combo2"); }, "Combo2"},
+        {[&] { driver->PlayPickUpAnim(); }, "pickup"}, {[&] { driver->PlayEatAnim(); }, "eat"},
+        {[&] { driver->PlaySleepAnim(); }, "sleep"},   {[&] { driver->PlayWakeAnim(); }, "wake"},
+        {[&] { driver->PlayDrinkAnim(); }, "drink"},   {[&] { driver->PlayAnim("Combo2"); }, "Combo2"},
     };
     for (auto& c : cases) {
         c.call();

@@ -18,7 +18,7 @@ namespace playertest {
 // onto it (straight up on walkable ground, out along the normal on steep ground) and reported as
 // ground below.
 class PlaneBody : public game::MotorBody {
-public:
+  public:
     explicit PlaneBody(ape::GameObject& o) : object_(o) {}
     ape::Vec3 normal{0, 1, 0};
     ape::Vec3 origin{0.0f};
@@ -65,22 +65,24 @@ public:
     unsigned collisionFlags() const override { return flags_; }
     float slopeLimit() const override { return slope; }
 
-private:
+  private:
     ape::GameObject& object_;
     unsigned flags_ = None;
 };
 
 class World : public ::testing::Test {
-protected:
+  protected:
     ape::World world;
     static constexpr float kDt = 1.0f / 60.0f;
 
     void frames(int n, float dt = kDt) {
-        for (int i = 0; i < n; ++i) world.frame(dt);
+        for (int i = 0; i < n; ++i)
+            world.frame(dt);
     }
     // Runs frames until the scaled clock has reached t seconds.
     void runUntil(double t) {
-        while (world.time().time + 1e-6 < t) world.frame(kDt);
+        while (world.time().time + 1e-6 < t)
+            world.frame(kDt);
     }
     void runFor(double seconds) { runUntil(world.time().time + seconds); }
 
@@ -100,12 +102,14 @@ protected:
     }
     std::vector<ape::GameObject*> named(const std::string& name) {
         std::vector<ape::GameObject*> out, stack;
-        for (auto& r : world.roots()) stack.push_back(r.get());
+        for (auto& r : world.roots())
+            stack.push_back(r.get());
         while (!stack.empty()) {
             ape::GameObject* o = stack.back();
             stack.pop_back();
             if (o->name == name && !o->isDestroyed()) out.push_back(o);
-            for (auto& c : o->childList()) stack.push_back(c.get());
+            for (auto& c : o->childList())
+                stack.push_back(c.get());
         }
         return out;
     }

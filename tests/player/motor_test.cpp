@@ -14,7 +14,7 @@ namespace {
 constexpr float kStep = 1.0f / 50.0f;
 
 class Motor : public playertest::World {
-protected:
+  protected:
     GameObject& ape_ = inactive("Ape");
     CharacterMotorC& motor = ape_.add<CharacterMotorC>();
     playertest::PlaneBody ground{ape_};
@@ -24,7 +24,8 @@ protected:
         ape_.setActive(true);
     }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) motor.step(kStep);
+        for (int i = 0; i < n; ++i)
+            motor.step(kStep);
     }
     float horizontalSpeed() const { return std::hypot(motor.movement.velocity.x, motor.movement.velocity.z); }
     // Steps while the button is held for `hold` steps, and returns the highest foot height reached.
@@ -60,11 +61,11 @@ TEST_F(Motor, SpeedLimitsFormAnEllipseAndScaleWithInputLength) {
         float forward, sideways, backwards;
         float speed;
     } cases[] = {
-        {{1, 0, 0}, 6, 6, 6, 6},                             // sideways
-        {{0, 0, -1}, 6, 6, 3, 3},                            // backwards has its own limit
-        {{0, 0, 1}, 12, 12, 6, 12},                          // sprint limits
-        {{0, 0, 0.25f}, 6, 6, 6, 1.5f},                      // a quarter of the input, a quarter of the speed
-        {{0.70710678f, 0, 0.70710678f}, 12, 6, 6, 7.589f},   // on the ellipse between the two limits
+        {{1, 0, 0}, 6, 6, 6, 6},                           // sideways
+        {{0, 0, -1}, 6, 6, 3, 3},                          // backwards has its own limit
+        {{0, 0, 1}, 12, 12, 6, 12},                        // sprint limits
+        {{0, 0, 0.25f}, 6, 6, 6, 1.5f},                    // a quarter of the input, a quarter of the speed
+        {{0.70710678f, 0, 0.70710678f}, 12, 6, 6, 7.589f}, // on the ellipse between the two limits
     };
     for (const Case& c : cases) {
         ape_.transform.setPosition({0, 0, 0});
@@ -153,7 +154,8 @@ TEST_F(Motor, APressShortlyBeforeLandingJumpsOnLandingALateOneDoesNot) {
         motor.inputJump = false;
         steps(1);
         motor.inputJump = false;
-        for (int i = 1; i < land - c.stepsBefore; ++i) motor.step(kStep);
+        for (int i = 1; i < land - c.stepsBefore; ++i)
+            motor.step(kStep);
         motor.inputJump = true; // pressed and held from here on
         float top = 0;
         for (int i = 0; i < 40; ++i) {

@@ -11,7 +11,7 @@ using namespace ape;
 namespace {
 
 class OnPhysics : public playertest::Player {
-protected:
+  protected:
     void SetUp() override {
         Player::SetUp();
         physicsBody = true;
@@ -66,9 +66,11 @@ TEST_F(OnPhysics, WalkingIntoTriggerVolumesReportsToTheMission) {
     in().setAxis("Vertical", 1);
     runFor(3.0);
     EXPECT_FALSE(dest.activeSelf());
-    EXPECT_EQ(playertest::callsTo("QuestManager"), std::vector<std::string>{"QuestManager.reached(Destination)"});
-    EXPECT_EQ(playertest::callsTo("EnableAreaC"),
-              (std::vector<std::string>{"EnableAreaC.EnableArea(Zone1,1)", "EnableAreaC.EnableArea(Zone1,0)"}));
+    EXPECT_EQ(playertest::callsTo("QuestManager"),
+              std::vector<std::string>{"QuestManager.reached(Destination)"});
+    EXPECT_EQ(
+        playertest::callsTo("EnableAreaC"),
+        (std::vector<std::string>{"EnableAreaC.EnableArea(Zone1,1)", "EnableAreaC.EnableArea(Zone1,0)"}));
 }
 
 TEST_F(OnPhysics, AHitPushesTheCapsuleBack) {

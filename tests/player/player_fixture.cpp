@@ -18,7 +18,9 @@ std::vector<std::string> callsTo(const std::string& prefix) {
     return out;
 }
 
-void note(const ape::Behaviour& b, const std::string& what) { calls().push_back({b.time().time, what}); }
+void note(const ape::Behaviour& b, const std::string& what) {
+    calls().push_back({b.time().time, what});
+}
 
 APE_REGISTER(QuestManager, t) {
     t.field("panelInteract", &QuestManager::panelInteract).field("questId", &QuestManager::questId);
@@ -29,30 +31,44 @@ APE_REGISTER(QuestManager, t) {
         .method("showGUI", &QuestManager::showGUI)
         .method("PauseMenu", &QuestManager::PauseMenu);
 }
-APE_REGISTER(CollectionQuest, t) { t.method("gotOne", &CollectionQuest::gotOne); }
-APE_REGISTER(DrivingManager, t) { t.method("OnTriggerVehicle", &DrivingManager::OnTriggerVehicle); }
+APE_REGISTER(CollectionQuest, t) {
+    t.method("gotOne", &CollectionQuest::gotOne);
+}
+APE_REGISTER(DrivingManager, t) {
+    t.method("OnTriggerVehicle", &DrivingManager::OnTriggerVehicle);
+}
 APE_REGISTER(Interactable, t) {
     t.method("OnInteractActivate", &Interactable::OnInteractActivate)
         .method("OnInteractDeactivate", &Interactable::OnInteractDeactivate);
 }
-APE_REGISTER(SoundContainer, t) { t.method("PlayPickObjectSound", &SoundContainer::PlayPickObjectSound); }
+APE_REGISTER(SoundContainer, t) {
+    t.method("PlayPickObjectSound", &SoundContainer::PlayPickObjectSound);
+}
 APE_REGISTER(dogsactive, t) {
     t.field("squad1Models", &dogsactive::squad1Models);
     t.method("StopJoystick", &dogsactive::StopJoystick).method("ResumeJoystick", &dogsactive::ResumeJoystick);
 }
-APE_REGISTER(PointsAndDestinations, t) { t.method("showNext", &PointsAndDestinations::showNext); }
-APE_REGISTER(EnableAreaC, t) { t.method("EnableArea", &EnableAreaC::EnableArea); }
+APE_REGISTER(PointsAndDestinations, t) {
+    t.method("showNext", &PointsAndDestinations::showNext);
+}
+APE_REGISTER(EnableAreaC, t) {
+    t.method("EnableArea", &EnableAreaC::EnableArea);
+}
 APE_REGISTER(WeaponSwitch, t) {
     t.field("weaponsOnHand", &WeaponSwitch::weaponsOnHand);
     t.method("saveWeapon", &WeaponSwitch::saveWeapon).method("rifleToMelee", &WeaponSwitch::rifleToMelee);
 }
-APE_REGISTER(MinimapOnOffC, t) { t.field("minimapCam", &MinimapOnOffC::minimapCam); }
-APE_REGISTER(AIfriendC, t) { t.field("mainModel", &AIfriendC::mainModel); }
+APE_REGISTER(MinimapOnOffC, t) {
+    t.field("minimapCam", &MinimapOnOffC::minimapCam);
+}
+APE_REGISTER(AIfriendC, t) {
+    t.field("mainModel", &AIfriendC::mainModel);
+}
 
 ape::Animator& addAnimator(ape::GameObject& model) {
     auto& a = model.add<ape::Animator>();
-    for (const char* s : {"idle", "jump", "pickup", "eat", "sleep", "wake", "drink", "Combo1", "Combo2", "Combo3",
-                          "Shot", "S_Going_asleep", "S_Waking_up"}) {
+    for (const char* s : {"idle", "jump", "pickup", "eat", "sleep", "wake", "drink", "Combo1", "Combo2",
+                          "Combo3", "Shot", "S_Going_asleep", "S_Waking_up"}) {
         ape::AnimatorState st;
         st.name = s;
         st.length = 1;
@@ -62,8 +78,12 @@ ape::Animator& addAnimator(ape::GameObject& model) {
     return a;
 }
 
-void Player::SetUp() { calls().clear(); }
-void Player::TearDown() { calls().clear(); }
+void Player::SetUp() {
+    calls().clear();
+}
+void Player::TearDown() {
+    calls().clear();
+}
 
 void Player::build(const std::function<void()>& configure) {
     hub = &inactive("Hub");

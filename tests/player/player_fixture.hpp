@@ -30,7 +30,7 @@ void note(const ape::Behaviour& b, const std::string& what);
 // Stand-ins, registered under the names of the classes they replace.
 class QuestManager : public ape::Behaviour {
     APE_TYPE(QuestManager)
-public:
+  public:
     ape::Ref<ape::GameObject> panelInteract;
     int questId = 0;
     void reached(std::string n) { note(*this, "QuestManager.reached(" + n + ")"); }
@@ -45,61 +45,69 @@ public:
 };
 class CollectionQuest : public ape::Behaviour {
     APE_TYPE(CollectionQuest)
-public:
+  public:
     void gotOne(ape::GameObject* o) { note(*this, "CollectionQuest.gotOne(" + (o ? o->name : "null") + ")"); }
 };
 class DrivingManager : public ape::Behaviour {
     APE_TYPE(DrivingManager)
-public:
+  public:
     void OnTriggerVehicle(ape::GameObject* o, bool touched) {
-        note(*this, "DrivingManager.OnTriggerVehicle(" + (o ? o->name : "null") + "," + (touched ? "true" : "false") + ")");
+        note(*this, "DrivingManager.OnTriggerVehicle(" + (o ? o->name : "null") + "," +
+                        (touched ? "true" : "false") + ")");
     }
 };
 class Interactable : public ape::Behaviour {
     APE_TYPE(Interactable)
-public:
+  public:
     void OnInteractActivate(ape::GameObject* o, ape::GameObject* manager) {
-        note(*this, "Interactable.OnInteractActivate(" + (o ? o->name : "null") + "," + (manager ? manager->name : "null") + ")");
+        note(*this, "Interactable.OnInteractActivate(" + (o ? o->name : "null") + "," +
+                        (manager ? manager->name : "null") + ")");
     }
     void OnInteractDeactivate() { note(*this, "Interactable.OnInteractDeactivate"); }
 };
 class SoundContainer : public ape::Behaviour {
     APE_TYPE(SoundContainer)
-public:
+  public:
     void PlayPickObjectSound() { note(*this, "SoundContainer.PlayPickObjectSound"); }
 };
 class dogsactive : public ape::Behaviour {
     APE_TYPE(dogsactive)
-public:
+  public:
     std::vector<ape::Ref<ape::GameObject>> squad1Models;
-    void StopJoystick(bool disable) { note(*this, std::string("dogsactive.StopJoystick(") + (disable ? "true" : "false") + ")"); }
+    void StopJoystick(bool disable) {
+        note(*this, std::string("dogsactive.StopJoystick(") + (disable ? "true" : "false") + ")");
+    }
     void ResumeJoystick() { note(*this, "dogsactive.ResumeJoystick"); }
 };
 class PointsAndDestinations : public ape::Behaviour {
     APE_TYPE(PointsAndDestinations)
-public:
-    void showNext(ape::GameObject* o) { note(*this, "PointsAndDestinations.showNext(" + (o ? o->name : "null") + ")"); }
+  public:
+    void showNext(ape::GameObject* o) {
+        note(*this, "PointsAndDestinations.showNext(" + (o ? o->name : "null") + ")");
+    }
 };
 class EnableAreaC : public ape::Behaviour {
     APE_TYPE(EnableAreaC)
-public:
-    void EnableArea(int on) { note(*this, "EnableAreaC.EnableArea(" + gameObject().name + "," + std::to_string(on) + ")"); }
+  public:
+    void EnableArea(int on) {
+        note(*this, "EnableAreaC.EnableArea(" + gameObject().name + "," + std::to_string(on) + ")");
+    }
 };
 class WeaponSwitch : public ape::Behaviour {
     APE_TYPE(WeaponSwitch)
-public:
+  public:
     std::vector<ape::Ref<ape::GameObject>> weaponsOnHand;
     void saveWeapon(int id) { note(*this, "WeaponSwitch.saveWeapon(" + std::to_string(id) + ")"); }
     void rifleToMelee() { note(*this, "WeaponSwitch.rifleToMelee"); }
 };
 class MinimapOnOffC : public ape::Behaviour {
     APE_TYPE(MinimapOnOffC)
-public:
+  public:
     ape::Ref<ape::GameObject> minimapCam;
 };
 class AIfriendC : public ape::Behaviour {
     APE_TYPE(AIfriendC)
-public:
+  public:
     ape::Ref<ape::GameObject> mainModel;
 };
 
@@ -107,7 +115,7 @@ public:
 ape::Animator& addAnimator(ape::GameObject& model);
 
 class Player : public World {
-protected:
+  protected:
     ape::GameObject* hub = nullptr;
     ape::GameObject* player = nullptr;
     ape::GameObject* model = nullptr;
