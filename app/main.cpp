@@ -58,6 +58,10 @@ int checkContent(const ape::Options& opts) {
         std::printf("%s\n", e.c_str());
         ++errors;
     }
+    for (auto& e : scenes.checkTemplates(world)) {
+        std::printf("%s\n", e.c_str());
+        ++errors;
+    }
     std::vector<std::string> names = ok || scenes.hasContent() ? scenes.content().sceneNames() : std::vector<std::string>{};
     for (auto& name : names) {
         auto errs = scenes.checkScene(world, name);

@@ -534,11 +534,10 @@ bool SceneLoader::parseObject(const json& j, const std::string& source, const st
             ok = false;
         } else {
             for (auto& cj : j["children"]) {
+                // Kept even when broken, so that checks across the scene still see it.
                 ObjectDesc c;
-                if (parseObject(cj, source, path, c, errors, depth + 1))
-                    out.children.push_back(std::move(c));
-                else
-                    ok = false;
+                ok &= parseObject(cj, source, path, c, errors, depth + 1);
+                out.children.push_back(std::move(c));
             }
         }
     }
@@ -648,11 +647,10 @@ bool SceneLoader::parseInstance(const json& j, const std::string& source, const 
             ok = false;
         } else {
             for (auto& cj : j["children"]) {
+                // Kept even when broken, so that checks across the scene still see it.
                 ObjectDesc c;
-                if (parseObject(cj, source, path, c, errors, depth + 1))
-                    out.children.push_back(std::move(c));
-                else
-                    ok = false;
+                ok &= parseObject(cj, source, path, c, errors, depth + 1);
+                out.children.push_back(std::move(c));
             }
         }
     }
@@ -860,10 +858,7 @@ bool SceneLoader::readScene(const fs::path& file, const json* text, const std::s
         for (auto& oj : j["objects"]) {
             ObjectDesc d;
             bool keep = false;
-            if (!parseObject(oj, source, "", d, errors, 0)) {
-                ok = false;
-                continue;
-            }
+            ok &= parseObject(oj, source, "", d, errors, 0);
             if (oj.is_object() && oj.contains("keep") && oj["keep"].is_boolean())
                 keep = oj["keep"].get<bool>();
             out.roots.push_back(std::move(d));
@@ -877,7 +872,9 @@ bool SceneLoader::loadSceneFile(const fs::path& file, SceneData& out, std::vecto
     std::vector<std::string> chain{fs::weakly_canonical(file).string()};
     std::size_t before = errors.size();
     bool ok = readScene(file, nullptr, file.string(), out, errors, chain);
-    return ok && errors.size() == before && validate(out, errors);
+    // Checked even after other errors, so that one pass reports everything.
+    bool valid = validate(out, errors);
+    return ok && valid && errors.size() == before;
 }
 
 bool SceneLoader::loadSceneText(std::string_view text, const std::string& source, SceneData& out,
@@ -892,7 +889,8 @@ bool SceneLoader::loadSceneText(std::string_view text, const std::string& source
     std::vector<std::string> chain{fs::weakly_canonical(self).string()};
     std::size_t before = errors.size();
     bool ok = readScene(self, &j, source, out, errors, chain);
-    return ok && errors.size() == before && validate(out, errors);
+    bool valid = validate(out, errors);
+    return ok && valid && errors.size() == before;
 }
 
 // ---- Checks across the scene

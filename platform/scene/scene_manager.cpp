@@ -51,7 +51,24 @@ std::vector<std::string> SceneManager::checkScene(World& w, std::string_view nam
         return errors;
     }
     SceneLoader loader(w);
-    loader.loadSceneFile(*file, data, errors);
+    if (loader.loadSceneFile(*file, data, errors)) errors = buildWithoutHooks(w, data.roots);
+    return errors;
+}
+
+std::vector<std::string> SceneManager::buildWithoutHooks(World& w, const std::vector<ObjectDesc>& roots) {
+    // Fields are set as a load would set them, but nothing is brought live, so no game code runs.
+    Instantiator inst(w);
+    std::vector<GameObject*> built;
+    for (auto& r : roots) built.push_back(inst.add(r));
+    auto errors = inst.finish(false);
+    for (GameObject* o : built) w.destroyNow(o);
+    return errors;
+}
+
+std::vector<std::string> SceneManager::checkTemplates(World& w) {
+    std::vector<std::string> errors;
+    for (auto& [name, t] : w.templates())
+        for (auto& e : buildWithoutHooks(w, {t->root})) errors.push_back(e);
     return errors;
 }
 

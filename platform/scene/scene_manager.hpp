@@ -45,8 +45,11 @@ class SceneManager : public System {
     // Builds a scene from data already read, as a load does (tests, the runner's inline scenes).
     bool loadSceneData(World& w, const std::string& name, const SceneData& data);
 
-    // Reads a scene's files and checks them without touching the world; the errors.
+    // Reads a scene's files, checks them and sets every field as a load would, without bringing
+    // anything live or touching the current scene; the errors.
     std::vector<std::string> checkScene(World& w, std::string_view name);
+    // Builds every template the same way; the errors.
+    std::vector<std::string> checkTemplates(World& w);
     // The errors of the last load or content check.
     const std::vector<std::string>& errors() const { return errors_; }
 
@@ -62,6 +65,7 @@ class SceneManager : public System {
   private:
     bool readScene(World& w, std::string_view name, SceneData& data);
     bool betweenFrames(const World& w) const;
+    static std::vector<std::string> buildWithoutHooks(World& w, const std::vector<ObjectDesc>& roots);
     bool apply(World& w, const std::string& name, const SceneData& data);
     Content content_;
     bool contentOpen_ = false;

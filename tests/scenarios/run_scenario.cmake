@@ -1,4 +1,5 @@
-# Plays one scenario script and checks its exit code and output against the script's header.
+# Plays one scenario script (or, with CHECK, checks a content folder) and checks the exit code and
+# output against the header of SCRIPT.
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
 set(want_exit 0)
@@ -11,8 +12,12 @@ foreach(line IN LISTS header)
         list(APPEND want_output "${CMAKE_MATCH_1}")
     endif()
 endforeach()
-execute_process(COMMAND "${APEBREAK}" --headless --data-dir "${DATA}" --content "${CONTENT}" --script "${SCRIPT}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(CHECK)
+    set(run --check-content --content "${CONTENT}")
+else()
+    set(run --headless --data-dir "${DATA}" --content "${CONTENT}" --script "${SCRIPT}")
+endif()
+execute_process(COMMAND "${APEBREAK}" ${run} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")
 if(NOT rc EQUAL want_exit)
     message(FATAL_ERROR "exit code ${rc}, wanted ${want_exit}\n--- output\n${out}\n--- errors\n${err}")
