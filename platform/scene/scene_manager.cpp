@@ -59,16 +59,19 @@ std::vector<std::string> SceneManager::buildWithoutHooks(World& w, const std::ve
     // Fields are set as a load would set them, but nothing is brought live, so no game code runs.
     Instantiator inst(w);
     std::vector<GameObject*> built;
-    for (auto& r : roots) built.push_back(inst.add(r));
+    for (auto& r : roots)
+        built.push_back(inst.add(r));
     auto errors = inst.finish(false);
-    for (GameObject* o : built) w.destroyNow(o);
+    for (GameObject* o : built)
+        w.destroyNow(o);
     return errors;
 }
 
 std::vector<std::string> SceneManager::checkTemplates(World& w) {
     std::vector<std::string> errors;
     for (auto& [name, t] : w.templates())
-        for (auto& e : buildWithoutHooks(w, {t->root})) errors.push_back(e);
+        for (auto& e : buildWithoutHooks(w, {t->root}))
+            errors.push_back(e);
     return errors;
 }
 
