@@ -12,6 +12,7 @@
 #include "platform/store/settings_store.hpp"
 #include "platform/touch/touch.hpp"
 #include "platform/ui/gui.hpp"
+#include "platform/ui/ui_events.hpp"
 
 #include <cstdio>
 
@@ -32,7 +33,8 @@ bool openContent(ape::World& world, const ape::Options& opts) {
     auto& scenes = ape::SceneManager::of(world);
     bool ok = scenes.openContent(world, contentDir(opts));
     ape::AudioSystem::of(world).loadSounds(scenes.content().soundsDir().string());
-    ape::Gui::of(world); // behaviours' onGui passes record into it from the first frame
+    ape::Gui::of(world);            // behaviours' onGui passes record into it from the first frame
+    ape::UiEventSystem::of(world); // the mouse and touches reach the UI's buttons
     // Touches pick what the physics' rays hit (triggers too), else what PickBounds outline.
     ape::TouchGestures::of(world).setPicker([&world](const ape::Ray& r, float distance, std::uint32_t mask) {
         if (auto hit = ape::PhysicsWorld::raycast(world, r.origin, r.direction, distance, mask, true)) return hit->object;

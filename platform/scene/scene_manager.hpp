@@ -2,7 +2,9 @@
 // The scene manager: loads scenes by their name in the content index. A load destroys every object
 // not kept across loads (with its hooks), then builds and brings live the new scene's objects and
 // sets world.sceneName. A load asked for during a frame happens at the end of that frame, so the
-// caller's hooks finish first; a load asked for between frames happens at once. A scene with broken
+// caller's hooks finish first; a load asked for between frames happens at once (the manager tells
+// the two apart from the frames it has seen end, so create it before the first frame, as the app
+// does through openContent; until then loads wait for the end of a frame). A scene with broken
 // content is refused: its errors are logged and the old scene stays.
 #include "platform/core/world.hpp"
 #include "platform/scene/content.hpp"
