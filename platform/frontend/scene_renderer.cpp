@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 namespace ape {
 
@@ -94,27 +96,28 @@ void main() {
 }
 )";
 
+// The view ray is linear across the screen, so the vertices carry it and the fragments only
+// normalise: a full-screen pass stays cheap on a software rasteriser.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat3 uCamRot; // camera to world
+uniform vec2 uTan;    // half-extents of the view at distance 1
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
+    vRay = uCamRot * vec3(p * uTan, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0); // on the far plane: drawn last, it fills only what is empty
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColour;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, pow(smoothstep(0.0, 0.6, d.y), 0.7))
-                        : mix(uHorizon, uHorizon * 0.55, smoothstep(0.0, 0.25, -d.y));
+    float y = normalize(vRay).y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(smoothstep(0.0, 0.6, y), 0.7))
+                      : mix(uHorizon, uHorizon * 0.55, smoothstep(0.0, 0.25, -y));
     fragColour = vec4(c, 1.0);
 }
 )";
@@ -133,7 +136,27 @@ const TypeInfo& tModel() { return typeOf<ModelRenderer>(); }
 
 SceneRenderer::~SceneRenderer() { shutdown(); }
 
-void SceneRenderer::upload(GpuMesh& m, const MeshData& d) {
+namespace {
+// Facets are shaded from screen-space derivatives, so faces can share their corners: welding the
+// flat-shaded mesh cuts the vertices a software rasteriser has to transform by three to four.
+MeshData welded(const MeshData& d) {
+    MeshData out;
+    std::map<std::tuple<long, long, long>, std::uint32_t> index;
+    for (std::uint32_t i : d.indices) {
+        Vec3 p = d.vertices[i].position;
+        auto key = std::make_tuple(std::lround(p.x * 1e5), std::lround(p.y * 1e5), std::lround(p.z * 1e5));
+        auto [it, fresh] = index.try_emplace(key, static_cast<std::uint32_t>(out.vertices.size()));
+        if (fresh) out.vertices.push_back({p, Vec3(0.0f)});
+        out.indices.push_back(it->second);
+    }
+    out.boundsMin = d.boundsMin;
+    out.boundsMax = d.boundsMax;
+    return out;
+}
+} // namespace
+
+void SceneRenderer::upload(GpuMesh& m, const MeshData& source) {
+    MeshData d = welded(source);
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ebo);
@@ -176,6 +199,7 @@ bool SceneRenderer::init(std::string* error) {
                                 MeshShape::Cylinder, MeshShape::Cone, MeshShape::Plane};
     for (int i = 0; i < 6; ++i) upload(meshes_[i], makeMesh(shapes[i], 12));
     upload(meshes_[MDisc], makeQuad(true, 16));
+    for (int i = 1; i <= 4; ++i) upload(meshes_[MSphereFar + i - 1], makeMesh(shapes[i], 6));
 
     glGenVertexArrays(1, &flatVao_);
     glGenBuffers(1, &flatVbo_);
@@ -467,17 +491,22 @@ void SceneRenderer::gather(World& w) {
 
 // ---- Drawing
 
-void SceneRenderer::drawSky(const Mat4& viewProj, Colour top, Colour horizon) {
+void SceneRenderer::drawSky(const Camera& cam, float aspect, Colour top, Colour horizon) {
     glUseProgram(sky_);
-    gl::uniform(sky_, "uInvViewProj", glm::inverse(viewProj));
+    glm::mat3 rot = glm::mat3_cast(cam.transform().rotation());
+    glUniformMatrix3fv(glGetUniformLocation(sky_, "uCamRot"), 1, GL_FALSE, &rot[0][0]);
+    float t = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    glUniform2f(glGetUniformLocation(sky_, "uTan"), t * aspect, t);
     gl::uniform(sky_, "uTop", gl::rgb(top));
     gl::uniform(sky_, "uHorizon", gl::rgb(horizon));
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
-    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::drawInstances(std::vector<Instance>* batches, bool blended) {
@@ -549,10 +578,6 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
         sunColour = gl::rgb(sun->colour) * sun->intensity;
     }
 
-    if (!cam.orthographic) {
-        Colour horizon = fog ? fogColour : mixColour(bg, Colour{1, 1, 1, 1}, 0.35f);
-        drawSky(viewProj, bg, horizon);
-    }
 
     for (auto& b : batches_) b.clear();
     for (auto& b : blendBatches_) b.clear();
@@ -561,9 +586,17 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
             ++stats_.culled;
             continue;
         }
+        float distance = glm::length(g.centre - eye);
         for (std::size_t i = g.first; i < g.first + g.count; ++i) {
             const Item& it = items_[i];
-            (it.inst.colour.w < 0.999f ? blendBatches_ : batches_)[it.mesh].push_back(it.inst);
+            int mesh = it.mesh;
+            // A round part a few pixels across is drawn coarse.
+            if (mesh >= MSphere && mesh <= MCone && !cam.orthographic) {
+                const Mat4& m = it.inst.model;
+                float size = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+                if (distance > 40 * size) mesh = MSphereFar + (mesh - MSphere);
+            }
+            (it.inst.colour.w < 0.999f ? blendBatches_ : batches_)[mesh].push_back(it.inst);
         }
     }
 
@@ -581,6 +614,12 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
     gl::uniform(lit_, "uFog", fogParams);
     gl::uniform(lit_, "uFogColour", gl::rgb(fogColour));
     drawInstances(batches_, false);
+
+    // The sky after the opaque meshes: only the pixels they left empty are shaded.
+    if (!cam.orthographic) {
+        Colour horizon = fog ? fogColour : mixColour(bg, Colour{1, 1, 1, 1}, 0.35f);
+        drawSky(cam, static_cast<float>(wpx) / static_cast<float>(hpx), bg, horizon);
+    }
 
     // Transparent things: ground marks first, then blended meshes, lines and signs.
     glEnable(GL_BLEND);

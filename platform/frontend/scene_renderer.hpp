@@ -52,7 +52,11 @@ public:
     Colour emptyColour{0.05f, 0.05f, 0.07f, 1};
 
 private:
-    enum MeshId { MBox, MSphere, MCapsule, MCylinder, MCone, MPlane, MDisc, MeshCount };
+    // Round shapes also come coarse (the "Far" ones) for objects small on screen.
+    enum MeshId {
+        MBox, MSphere, MCapsule, MCylinder, MCone, MPlane, MDisc,
+        MSphereFar, MCapsuleFar, MCylinderFar, MConeFar, MeshCount
+    };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
@@ -121,7 +125,7 @@ private:
     void addShadow(Vec3 at, float radius);
     Motion& motionOf(GameObject& o);
     void drawCamera(World& w, Camera& cam, int width, int height, bool labels);
-    void drawSky(const Mat4& viewProj, Colour top, Colour horizon);
+    void drawSky(const Camera& cam, float aspect, Colour top, Colour horizon);
     void drawInstances(std::vector<Instance>* batches, bool blended);
     void drawFlat(const std::vector<FlatVertex>& verts, const Mat4& viewProj);
     void upload(GpuMesh& m, const struct MeshData& data);
