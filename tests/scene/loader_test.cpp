@@ -47,8 +47,9 @@ std::string joined(const std::vector<std::string>& v) {
 
 struct ErrorCase {
     const char* what;
-    const char* scene;    // t.json
-    const char* expected; // the whole "file: /path: field: message" or its telling part
+    const char* scene;           // t.json
+    const char* expected;        // the whole "file: /path: field: message" or its telling part
+    const char* other = nullptr; // b.json beside it, for includes
 };
 
 TEST(SceneLoader, ErrorsNameFileObjectAndField) {
@@ -89,31 +90,25 @@ TEST(SceneLoader, ErrorsNameFileObjectAndField) {
          "t.json: /A: unknown key \"colour\""},
         {"transform", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
          "t.json: /A: position: expected vector"},
+        {"include cycle", R"({"include": ["b.json"], "objects": [{"name": "A"}]})",
+         "b.json: include: include cycle t.json -> b.json -> t.json", R"({"include": ["t.json"]})"},
+        {"error in an included file", R"({"include": ["b.json"]})",
+         "b.json: /B: AllKinds.flag: expected bool, found int",
+         R"({"objects": [{"name": "B", "behaviours": [{"type": "AllKinds", "fields": {"flag": 1}}]}]})"},
     };
     for (const auto& c : cases) {
+        TempDir t;
+        t.write("t.json", c.scene);
+        if (c.other) t.write("b.json", c.other);
         World world;
         SceneLoader loader(world);
         SceneData data;
         std::vector<std::string> errors;
-        EXPECT_FALSE(loader.loadSceneText(c.scene, "t.json", data, errors)) << c.what;
+        EXPECT_FALSE(loader.loadSceneFile(t.dir / "t.json", data, errors)) << c.what;
         EXPECT_NE(joined(errors).find(c.expected), std::string::npos)
             << c.what << ": wanted \"" << c.expected << "\" in:\n"
             << joined(errors);
     }
-}
-
-TEST(SceneLoader, IncludeCycleNamesTheFiles) {
-    TempDir t;
-    t.write("a.json", R"({"include": ["b.json"], "objects": [{"name": "A"}]})");
-    t.write("b.json", R"({"include": ["a.json"], "objects": [{"name": "B"}]})");
-    World world;
-    SceneLoader loader(world);
-    SceneData data;
-    std::vector<std::string> errors;
-    EXPECT_FALSE(loader.loadSceneFile(t.dir / "a.json", data, errors));
-    EXPECT_NE(joined(errors).find("b.json: include: include cycle a.json -> b.json -> a.json"),
-              std::string::npos)
-        << joined(errors);
 }
 
 TEST(SceneLoader, MalformedJsonIsAnErrorNotACrash) {
