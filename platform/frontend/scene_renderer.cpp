@@ -3,6 +3,7 @@
 #include "platform/camera/camera.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/touch/touch.hpp"
 #include "platform/ui/ui.hpp"
 
 #include <algorithm>
@@ -491,11 +492,11 @@ void SceneRenderer::gather(World& w) {
 
 // ---- Drawing
 
-void SceneRenderer::drawSky(const Camera& cam, float aspect, Colour top, Colour horizon) {
+void SceneRenderer::drawSky(const View& v, float aspect, Colour top, Colour horizon) {
     glUseProgram(sky_);
-    glm::mat3 rot = glm::mat3_cast(cam.transform().rotation());
+    glm::mat3 rot = glm::mat3_cast(v.rotation);
     glUniformMatrix3fv(glGetUniformLocation(sky_, "uCamRot"), 1, GL_FALSE, &rot[0][0]);
-    float t = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    float t = std::tan(glm::radians(v.fov) * 0.5f);
     glUniform2f(glGetUniformLocation(sky_, "uTan"), t * aspect, t);
     gl::uniform(sky_, "uTop", gl::rgb(top));
     gl::uniform(sky_, "uHorizon", gl::rgb(horizon));
@@ -543,8 +544,23 @@ void SceneRenderer::drawFlat(const std::vector<FlatVertex>& verts, const Mat4& v
     stats_.triangles += static_cast<long>(verts.size() / 3);
 }
 
-void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, bool wantLabels) {
-    Rect r = cam.pixelRect(Vec2(static_cast<float>(width), static_cast<float>(height)));
+SceneRenderer::View SceneRenderer::viewOf(const Camera& cam, int width, int height) {
+    View v;
+    v.rect = cam.pixelRect(Vec2(static_cast<float>(width), static_cast<float>(height)));
+    float aspect = v.rect.height > 0 ? v.rect.width / v.rect.height : 1;
+    v.view = cam.viewMatrix();
+    v.proj = cam.projectionMatrix(aspect);
+    v.eye = cam.transform().position();
+    v.rotation = cam.transform().rotation();
+    v.fov = cam.fieldOfView;
+    v.orthographic = cam.orthographic;
+    v.background = cam.background;
+    v.camera = &cam;
+    return v;
+}
+
+void SceneRenderer::drawView(World& w, const View& v, int width, int height, bool wantLabels) {
+    const Rect& r = v.rect;
     int x = static_cast<int>(std::lround(r.x)), wpx = static_cast<int>(std::lround(r.width));
     int hpx = static_cast<int>(std::lround(r.height));
     // Screen rectangles are from the top-left; GL's viewport from the bottom-left.
@@ -554,21 +570,19 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
     glViewport(x, y, wpx, hpx);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, wpx, hpx);
-    Colour bg = cam.background;
+    Colour bg = v.background;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    Mat4 view = cam.viewMatrix();
-    Mat4 proj = cam.projectionMatrix(static_cast<float>(wpx) / static_cast<float>(hpx));
-    Mat4 viewProj = proj * view;
-    Vec3 eye = cam.transform().position();
+    Mat4 viewProj = v.proj * v.view;
+    Vec3 eye = v.eye;
     Frustum frustum = Frustum::fromMatrix(viewProj);
 
     RenderSettings* rs = RenderSettings::current(w);
     Colour ambient = rs ? rs->ambient : Colour{0.38f, 0.4f, 0.46f, 1};
-    bool fog = rs && rs->fog && !cam.orthographic;
+    bool fog = rs && rs->fog && !v.orthographic;
     Colour fogColour = rs ? rs->fogColour : Colour{0.7f, 0.75f, 0.8f, 1};
     Vec4 fogParams{rs ? rs->fogStart : 60.0f, rs ? rs->fogEnd : 250.0f, fog ? 1.0f : 0.0f, 0};
     Vec3 sunDir = glm::normalize(quatFromEuler(Vec3(50, -30, 0)) * Vec3(0, 0, 1));
@@ -591,7 +605,7 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
             const Item& it = items_[i];
             int mesh = it.mesh;
             // A round part a few pixels across is drawn coarse.
-            if (mesh >= MSphere && mesh <= MCone && !cam.orthographic) {
+            if (mesh >= MSphere && mesh <= MCone && !v.orthographic) {
                 const Mat4& m = it.inst.model;
                 float size = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
                 if (distance > 40 * size) mesh = MSphereFar + (mesh - MSphere);
@@ -616,9 +630,9 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
     drawInstances(batches_, false);
 
     // The sky after the opaque meshes: only the pixels they left empty are shaded.
-    if (!cam.orthographic) {
+    if (!v.orthographic) {
         Colour horizon = fog ? fogColour : mixColour(bg, Colour{1, 1, 1, 1}, 0.35f);
-        drawSky(cam, static_cast<float>(wpx) / static_cast<float>(hpx), bg, horizon);
+        drawSky(v, static_cast<float>(wpx) / static_cast<float>(hpx), bg, horizon);
     }
 
     // Transparent things: ground marks first, then blended meshes, lines and signs.
@@ -639,7 +653,7 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
     drawInstances(blendBatches_, true);
 
     flatScratch_.clear();
-    Vec3 camRight = cam.transform().right(), camUp = cam.transform().up();
+    Vec3 camRight = v.rotation * Vec3(1, 0, 0), camUp = v.rotation * Vec3(0, 1, 0);
     for (auto& l : lines_) {
         std::size_t n = l.points.size();
         std::size_t segs = l.loop ? n : n - 1;
@@ -681,7 +695,8 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
 
-    if (!wantLabels) return;
+    if (!wantLabels || !v.camera) return;
+    const Camera& cam = *v.camera;
     Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
     float k = static_cast<float>(height) / 720.0f;
     auto project = [&](Vec3 p, std::string text, Colour c, float size) {
@@ -695,6 +710,44 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, int width, int height, boo
         if (!s.text.empty()) project(s.centre, s.text, s.textColour, s.fontSize);
     // Far ones first, so near text draws on top.
     std::stable_sort(labels_.begin(), labels_.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });
+}
+
+// The minimap's own small top-down view, unless it moves a camera of the scene that draws itself.
+void SceneRenderer::drawMinimap(World& w, int width, int height) {
+    map_ = MapView{};
+    Minimap* mm = Minimap::current(w);
+    if (!mm || !mm->isActiveAndEnabled()) return;
+    if (GameObject* mc = mm->mapCamera.get())
+        if (Camera* c = mc->get<Camera>(); c && c->isActiveAndEnabled()) return;
+    Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+    Rect r;
+    if (auto* rt = mm->gameObject().get<RectTransform>()) {
+        r = rt->screenRect(screen);
+    } else {
+        float side = 0.3f * screen.y;
+        r = {screen.x - side - 0.02f * screen.y, 0.02f * screen.y, side, side};
+    }
+    if (r.width < 8 || r.height < 8) return;
+    const GameObject& carrier = mm->mapCamera ? *mm->mapCamera.get() : mm->gameObject();
+    View v;
+    v.rect = r;
+    v.eye = carrier.transform.position();
+    v.rotation = carrier.transform.rotation();
+    Mat4 pose = glm::translate(Mat4(1.0f), v.eye) * glm::mat4_cast(v.rotation);
+    v.view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(pose);
+    float half = mm->size > 0 ? mm->size : 1, aspect = r.width / r.height;
+    v.proj = glm::ortho(-half * aspect, half * aspect, -half, half, 0.1f, std::max(1.0f, mm->height * 2 + 50));
+    v.orthographic = true;
+    v.background = {0.16f, 0.2f, 0.16f, 1};
+    drawView(w, v, width, height, false);
+    map_.visible = true;
+    map_.rect = r;
+    for (MinimapMarker* m : mm->markers()) {
+        Vec2 p = mm->mapPoint(m->transform().position());
+        if (std::abs(p.x) > aspect || std::abs(p.y) > 1) continue;
+        map_.markers.push_back({Vec2(r.x + (p.x / aspect * 0.5f + 0.5f) * r.width, r.y + (0.5f - p.y * 0.5f) * r.height),
+                                m->colour, m->iconSize * static_cast<float>(height) / 720.0f, m->icon});
+    }
 }
 
 void SceneRenderer::render(World& w, int width, int height) {
@@ -715,7 +768,8 @@ void SceneRenderer::render(World& w, int width, int height) {
     auto cams = Camera::drawOrder(w);
     // Labels go with the main full-screen view: the camera tagged "MainCamera", else the top one.
     Camera* labelCam = Camera::main(w);
-    for (Camera* c : cams) drawCamera(w, *c, width, height, c == labelCam);
+    for (Camera* c : cams) drawView(w, viewOf(*c, width, height), width, height, c == labelCam);
+    drawMinimap(w, width, height);
     glBindVertexArray(0);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/world.hpp"
 #include "platform/frontend/gl_util.hpp"
 #include "platform/render/frustum.hpp"
+#include "platform/ui/rect.hpp"
 
 #include <map>
 #include <string>
@@ -33,6 +34,19 @@ struct WorldLabel {
     float depth;
 };
 
+// The minimap's view this frame, for the UI pass to draw its markers over.
+struct MapView {
+    struct Marker {
+        Vec2 position; // screen pixels
+        Colour colour;
+        float size;
+        std::string icon;
+    };
+    bool visible = false;
+    Rect rect;
+    std::vector<Marker> markers;
+};
+
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -48,6 +62,7 @@ public:
 
     const RenderStats& stats() const { return stats_; }
     const std::vector<WorldLabel>& labels() const { return labels_; }
+    const MapView& map() const { return map_; }
     // The clear colour used where no camera draws.
     Colour emptyColour{0.05f, 0.05f, 0.07f, 1};
 
@@ -124,8 +139,20 @@ private:
     void addDecal(const class Decal& d);
     void addShadow(Vec3 at, float radius);
     Motion& motionOf(GameObject& o);
-    void drawCamera(World& w, Camera& cam, int width, int height, bool labels);
-    void drawSky(const Camera& cam, float aspect, Colour top, Colour horizon);
+    struct View {
+        Rect rect; // pixels, from the top-left
+        Mat4 view{1.0f}, proj{1.0f};
+        Vec3 eye{0.0f};
+        Quat rotation{1, 0, 0, 0};
+        float fov = 60;
+        bool orthographic = false;
+        Colour background;
+        const Camera* camera = nullptr; // for world text
+    };
+    static View viewOf(const Camera& cam, int width, int height);
+    void drawView(World& w, const View& v, int width, int height, bool labels);
+    void drawMinimap(World& w, int width, int height);
+    void drawSky(const View& v, float aspect, Colour top, Colour horizon);
     void drawInstances(std::vector<Instance>* batches, bool blended);
     void drawFlat(const std::vector<FlatVertex>& verts, const Mat4& viewProj);
     void upload(GpuMesh& m, const struct MeshData& data);
@@ -155,6 +182,7 @@ private:
 
     RenderStats stats_;
     std::vector<WorldLabel> labels_;
+    MapView map_;
 };
 
 } // namespace ape

@@ -369,6 +369,18 @@ void UiRenderer::draw(World& w, const SceneRenderer& scene, const TouchOverlay& 
     }
     drawCanvases(w, dl);
     drawGui(w, dl);
+    // Markers over the map's frame, whatever the map canvas draws.
+    const MapView& map = scene.map();
+    if (map.visible) {
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        ImVec2 a(map.rect.x, map.rect.y), b(map.rect.x + map.rect.width, map.rect.y + map.rect.height);
+        fg->AddRect(a, b, IM_COL32(255, 255, 255, 170), 0, 0, 2);
+        for (auto& m : map.markers) {
+            float r = std::max(3.0f, m.size * 0.5f);
+            fg->AddCircleFilled(ImVec2(m.position.x, m.position.y), r, col(m.colour), 16);
+            fg->AddCircle(ImVec2(m.position.x, m.position.y), r, IM_COL32(0, 0, 0, 160), 16, 1.5f);
+        }
+    }
 
     if (touch.visible) {
         ImDrawList* fg = ImGui::GetForegroundDrawList();

@@ -5,6 +5,7 @@
 #include "platform/camera/camera.hpp"
 #include "platform/frontend/frontend.hpp"
 #include "platform/render/components.hpp"
+#include "platform/touch/touch.hpp"
 #include "platform/ui/ui.hpp"
 
 #include <epoxy/gl.h>
@@ -263,6 +264,41 @@ TEST_F(Gl, EachCameraDrawsIntoItsViewport) {
     EXPECT_LT(corner.b, 0.1f);
     EXPECT_GT(elsewhere.b, 0.5f); // the main view's sky
     EXPECT_EQ(fe.scene().stats().cameras, 2);
+}
+
+TEST_F(Gl, TheMinimapShowsTheAreaFromAboveWithItsMarkers) {
+    cam->background = {0, 0, 0, 1};
+    cam->transform().setPosition({0, 0, -50}); // the main view looks away from everything
+    cam->transform().setEulerAngles({0, 180, 0});
+    world.findByName("Sun")->transform.setEulerAngles({90, 0, 0}); // overhead, to light the roofs
+    auto& player = world.createObject("Player");
+    player.transform.setPosition({100, 0, 100});
+    box({104, 0, 100}, {0.9f, 0.1f, 0.1f, 1}, Vec3(3, 1, 3)); // east of the player
+    auto& mapObject = world.createObject("Map");
+    auto& map = mapObject.add<Minimap>();
+    map.target = Ref<GameObject>(&player);
+    map.size = 10;
+    auto& marker = world.createObject("Goal");
+    marker.transform.setPosition({100, 0, 108}); // north of the player
+    auto& m = marker.add<MinimapMarker>();
+    m.colour = {0, 1, 0, 1};
+    m.iconSize = 16;
+    Pixels p = shot();
+    const MapView& view = fe.scene().map();
+    ASSERT_TRUE(view.visible);
+    Rect r = view.rect;
+    EXPECT_GT(r.x, p.w / 2); // top right by default
+    EXPECT_LT(r.y + r.height, p.h / 2);
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(p.box(reddish, &x0, &y0, &x1, &y1));
+    EXPECT_GT(x0, r.x + r.width / 2); // east is to the right
+    EXPECT_NEAR((y0 + y1) / 2.0f, r.y + r.height / 2, 4);
+    ASSERT_EQ(view.markers.size(), 1u);
+    EXPECT_NEAR(view.markers[0].position.x, r.x + r.width / 2, 1);
+    EXPECT_LT(view.markers[0].position.y, r.y + r.height / 2); // north is up
+    Rgb dot = p.at(static_cast<int>(view.markers[0].position.x), static_cast<int>(view.markers[0].position.y));
+    EXPECT_GT(dot.g, 0.9f);
+    EXPECT_LT(dot.r, 0.2f);
 }
 
 TEST_F(Gl, ScreenshotsMatchTheBackBuffer) {
