@@ -15,10 +15,12 @@ function(ape_add_library name)
 endfunction()
 
 # Behaviour types register themselves from static initialisers, so the libraries that hold them
-# are linked whole: otherwise the linker drops every unreferenced registration.
+# are linked whole: otherwise the linker drops every unreferenced registration. The linker's own
+# flags are used so that a library may also be reached, plainly, through another's dependencies.
 function(ape_link_whole target)
     foreach(lib ${ARGN})
-        target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+        target_link_libraries(${target} PRIVATE ${lib})
+        target_link_options(${target} PRIVATE "LINKER:--whole-archive,$<TARGET_FILE:${lib}>,--no-whole-archive")
     endforeach()
 endfunction()
 

@@ -206,6 +206,7 @@ private:
     bool startQueued_ = false;
     int routineCount_ = 0;
     std::size_t updateIndex_ = static_cast<std::size_t>(-1);
+    std::size_t startSlot_ = static_cast<std::size_t>(-1);
 };
 
 template <class T> T* GameObject::get() const {

@@ -100,6 +100,7 @@ void World::enableBehaviour(Behaviour& b) {
     b.enabledCalled_ = true;
     if (!b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
+        b.startSlot_ = startQueue_.size();
         startQueue_.push_back(&b);
     }
     b.onEnable();
@@ -170,7 +171,8 @@ void World::destroyBehaviourNow(Behaviour& b) {
         updateList_[b.updateIndex_] = nullptr;
         ++updateHoles_;
     }
-    if (b.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
+    if (b.startQueued_ && b.startSlot_ < startQueue_.size() && startQueue_[b.startSlot_] == &b)
+        startQueue_[b.startSlot_] = nullptr;
 }
 
 void World::destroyNow(GameObject* o) {
@@ -227,7 +229,7 @@ void World::processDestroys() {
         std::erase(updateList_, nullptr);
         for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateIndex_ = i;
     }
-    std::erase(startQueue_, nullptr);
+    compactStartQueue();
     std::erase_if(delayed_, [](const Delayed& d) { return d.dead; });
 }
 
@@ -462,7 +464,12 @@ void World::runStarts() {
         b->started_ = true;
         b->onStart();
     }
+    compactStartQueue();
+}
+
+void World::compactStartQueue() {
     std::erase(startQueue_, nullptr);
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) startQueue_[i]->startSlot_ = i;
 }
 
 void World::frame(float dt) {

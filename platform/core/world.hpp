@@ -219,6 +219,7 @@ private:
     void destroyBehaviourNow(Behaviour& b);
     void processDestroys();
     void runStarts();
+    void compactStartQueue();
     void resumeRoutines();
     void runDelayedCalls();
     void resumeTask(std::size_t index);
