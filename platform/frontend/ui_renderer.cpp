@@ -384,16 +384,19 @@ void UiRenderer::draw(World& w, const SceneRenderer& scene, const TouchOverlay& 
 
     if (touch.visible) {
         ImDrawList* fg = ImGui::GetForegroundDrawList();
+        // Dark discs with light rims read over both sky and ground.
         if (touch.stick) {
             ImVec2 c(touch.stickCentre.x, touch.stickCentre.y);
-            fg->AddCircleFilled(c, touch.stickRadius, IM_COL32(255, 255, 255, 40), 48);
-            fg->AddCircle(c, touch.stickRadius, IM_COL32(255, 255, 255, 120), 48, 3);
-            fg->AddCircleFilled(ImVec2(touch.knob.x, touch.knob.y), touch.stickRadius * 0.42f, IM_COL32(255, 255, 255, 150), 32);
+            fg->AddCircleFilled(c, touch.stickRadius, IM_COL32(0, 0, 0, 60), 48);
+            fg->AddCircle(c, touch.stickRadius, IM_COL32(255, 255, 255, 150), 48, 3);
+            ImVec2 k(touch.knob.x, touch.knob.y);
+            fg->AddCircleFilled(k, touch.stickRadius * 0.42f, IM_COL32(255, 255, 255, 170), 32);
+            fg->AddCircle(k, touch.stickRadius * 0.42f, IM_COL32(0, 0, 0, 110), 32, 2);
         }
         for (auto& b : touch.buttons) {
             ImVec2 c(b.centre.x, b.centre.y);
-            fg->AddCircleFilled(c, b.radius, b.held ? IM_COL32(255, 220, 120, 170) : IM_COL32(255, 255, 255, 70), 40);
-            fg->AddCircle(c, b.radius, IM_COL32(255, 255, 255, 150), 40, 3);
+            fg->AddCircleFilled(c, b.radius, b.held ? IM_COL32(255, 200, 80, 190) : IM_COL32(0, 0, 0, 70), 40);
+            fg->AddCircle(c, b.radius, IM_COL32(255, 255, 255, 160), 40, 3);
             float s = std::clamp(b.radius * 0.42f, 12.0f, 40.0f);
             drawText(fg, {b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius},
                      {{b.label, Colour{1, 1, 1, 1}, true, false, 0}}, s, TextAlign::MiddleCenter, true);

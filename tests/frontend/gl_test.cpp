@@ -5,6 +5,7 @@
 #include "platform/camera/camera.hpp"
 #include "platform/frontend/frontend.hpp"
 #include "platform/render/components.hpp"
+#include "platform/render/models.hpp"
 #include "platform/touch/touch.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -170,6 +171,60 @@ TEST_F(Gl, ASleepingApeLiesDownOnScreen) {
     EXPECT_GT(lying, standing * 1.6f);
 }
 
+TEST_F(Gl, EveryLibraryModelShows) {
+    cam->background = {1, 1, 1, 1};
+    cam->orthographic = true;
+    world.findByName("Sun")->transform.setEulerAngles({45, 30, 0});
+    for (const std::string& name : modelNames()) {
+        const Model* m = findModel(name);
+        auto& o = world.createObject(name);
+        o.add<ModelRenderer>().model = name;
+        Vec3 centre = (m->boundsMin + m->boundsMax) * 0.5f, ext = m->boundsMax - m->boundsMin;
+        cam->orthographicSize = 0.6f * std::max({ext.x, ext.y, ext.z});
+        cam->transform().setEulerAngles({20, -30, 0});
+        cam->transform().setPosition(centre - cam->transform().forward() * (2 * glm::length(ext) + 1));
+        Pixels p = shot();
+        long drawn = 0;
+        for (int y = 0; y < p.h; y += 2)
+            for (int x = 0; x < p.w; x += 2) {
+                Rgb c = p.at(x, y);
+                drawn += c.r + c.g + c.b < 2.9f;
+            }
+        EXPECT_GT(drawn, p.w * p.h / 4 / 100) << name << " covers under 1% of its close-up";
+        world.destroyNow(&o);
+    }
+    // All of them in a row of rows, in view together: nothing is culled or lost.
+    cam->orthographic = false;
+    cam->background = {0.47f, 0.66f, 0.88f, 1};
+    int i = 0;
+    std::size_t parts = 0;
+    float x = -16, z = 0, rowDepth = 0;
+    for (const std::string& name : modelNames()) {
+        const Model* m = findModel(name);
+        Vec3 ext = m->boundsMax - m->boundsMin;
+        if (x + ext.x > 16) {
+            x = -16;
+            z += rowDepth + 1.5f;
+            rowDepth = 0;
+        }
+        auto& o = world.createObject(name);
+        o.transform.setPosition({x - m->boundsMin.x, 0, z - m->boundsMin.z});
+        o.transform.setEulerAngles({0, 180.0f + 25.0f * static_cast<float>(i++ % 3 - 1), 0});
+        o.add<ModelRenderer>().model = name;
+        parts += m->parts.size();
+        x += ext.x + 1;
+        rowDepth = std::max(rowDepth, ext.z);
+    }
+    auto& ground = box({0, -0.05f, 20}, {0.45f, 0.62f, 0.35f, 1}, Vec3(60, 0.1f, 80));
+    (void)ground;
+    cam->transform().setPosition({0, 14, -20});
+    cam->transform().setEulerAngles({32, 0, 0});
+    cam->farClip = 200;
+    shot();
+    EXPECT_EQ(fe.scene().stats().culled, 0);
+    EXPECT_EQ(static_cast<std::size_t>(fe.scene().stats().instances), parts + 1);
+}
+
 TEST_F(Gl, CanvasImagesFillsTextAndButtonLooks) {
     auto& canvas = world.createObject("Canvas");
     canvas.add<Canvas>();
@@ -328,6 +383,41 @@ TEST_F(Gl, StallsAreClampedAndClosingTheWindowEndsTheRun) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(fe.pollEvents());
     EXPECT_TRUE(fe.quitRequested());
+}
+
+TEST_F(Gl, F3ShowsTheDebugOverlayAndFingersTheTouchControls) {
+    cam->background = {1, 1, 1, 1};
+    cam->orthographic = true;
+    auto darkIn = [](const Pixels& p, int x0, int y0, int x1, int y1) {
+        long n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += p.at(x, y).r < 0.5f;
+        return n;
+    };
+    Pixels before = shot();
+    EXPECT_EQ(darkIn(before, 0, 0, 300, 80), 0);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F3;
+    SDL_PushEvent(&e);
+    fe.pollEvents();
+    EXPECT_TRUE(fe.ui().showDebug);
+    Pixels after = shot();
+    EXPECT_GT(darkIn(after, 0, 0, 300, 80), 3000);
+    // A finger shows the stick and the Jump and Sprint buttons.
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.x = 0.5f;
+    f.tfinger.y = 0.5f;
+    SDL_PushEvent(&f);
+    fe.pollEvents();
+    fe.input().update();
+    Pixels touch = shot();
+    const TouchOverlay& o = fe.input().overlay();
+    ASSERT_TRUE(o.visible);
+    Rgb stick = touch.at(static_cast<int>(o.stickCentre.x), static_cast<int>(o.stickCentre.y));
+    EXPECT_LT(stick.r, 0.95f); // the knob's translucent disc over white
+    EXPECT_NE(darkIn(touch, touch.w / 2, touch.h / 2, touch.w, touch.h), darkIn(after, after.w / 2, after.h / 2, after.w, after.h));
 }
 
 TEST(Windowed, TheRunnersScreenshotWorksWithTheWindowOpen) {
