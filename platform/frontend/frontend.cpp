@@ -139,10 +139,13 @@ void FrontEnd::syncScreen() {
         s.width = w;
         s.height = h;
     }
-    s.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    windowFullScreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    s.fullscreen = windowFullScreen_;
 }
 
 bool FrontEnd::pollEvents() {
+    // Game code may flip the screen's full-screen flag itself; the window follows.
+    if (window_ && world_.screen().fullscreen != windowFullScreen_) setFullScreen(world_.screen().fullscreen);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ui_.processEvent(e);

@@ -78,6 +78,7 @@ private:
     FrameTimes times_;
     Uint64 lastTick_ = 0;
     bool quit_ = false;
+    bool windowFullScreen_ = false;
     bool sdlStarted_ = false;
     bool audioInstalled_ = false;
 };

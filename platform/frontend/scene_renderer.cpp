@@ -52,12 +52,12 @@ out vec4 fragColour;
 void main() {
     vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
     vec3 c = vColour.rgb;
-    if (vUnlit < 0.5) {
+    if (vUnlit < 0.999) {
         float diff = max(dot(n, -uSunDir), 0.0);
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         vec3 v = normalize(uEye - vWorld);
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-        c = c * (ambient + uSunColour * diff) + rim * uSunColour;
+        c = mix(c * (ambient + uSunColour * diff) + rim * uSunColour, c, vUnlit);
     }
     if (uFog.z > 0.5) {
         float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -361,7 +361,7 @@ void SceneRenderer::addModel(GameObject& o, const ModelRenderer* mr, const std::
         Colour c = mr ? mr->partColour(part) : part.colour;
         if (!mr) c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
         if (inh.flash > 0) c = mixColour(c, inh.flashColour, inh.flash * 0.75f);
-        items_.push_back({static_cast<int>(part.shape), {world * partScratch_[i], v4(c), Vec4(0.0f)}});
+        items_.push_back({static_cast<int>(part.shape), {world * partScratch_[i], v4(c), Vec4(emission_, 0, 0, 0)}});
     }
     g.count = items_.size() - g.first;
     groups_.push_back(g);
@@ -376,6 +376,7 @@ void SceneRenderer::addModel(GameObject& o, const ModelRenderer* mr, const std::
 void SceneRenderer::visit(GameObject& o, Inherited inh) {
     if (!o.activeInHierarchy() || o.isDestroyed()) return;
     bool drew = false;
+    emission_ = 0;
     for (auto& bp : o.behaviours()) {
         Behaviour* b = bp.get();
         if (!b->enabled()) continue;
@@ -390,6 +391,8 @@ void SceneRenderer::visit(GameObject& o, Inherited inh) {
             inh.inPopup = true;
         } else if (ti == &typeOf<Canvas>()) {
             inh.inCanvas = true;
+        } else if (ti == &typeOf<Material>()) {
+            emission_ = std::clamp(static_cast<Material*>(b)->emission, 0.0f, 1.0f);
         }
     }
     for (auto& bp : o.behaviours()) {
@@ -416,7 +419,7 @@ void SceneRenderer::visit(GameObject& o, Inherited inh) {
             boundingSphere(world, -h, h, &g.centre, &g.radius);
             g.first = items_.size();
             g.count = 1;
-            items_.push_back({static_cast<int>(m->shape), {world, v4(c), Vec4(0.0f)}});
+            items_.push_back({static_cast<int>(m->shape), {world, v4(c), Vec4(emission_, 0, 0, 0)}});
             groups_.push_back(g);
             if (m->castShadows && m->shape == MeshShape::Capsule) {
                 Vec3 s = m->size * o.transform.lossyScale();

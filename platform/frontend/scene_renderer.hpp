@@ -172,6 +172,7 @@ private:
     std::map<const GameObject*, Motion> motion_;
     std::vector<Mat4> partScratch_;
     World* world_ = nullptr;
+    float emission_ = 0; // of the object being visited
     float dt_ = 0;
     std::uint64_t frame_ = 0;
 

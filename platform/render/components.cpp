@@ -35,6 +35,8 @@ APE_REGISTER(ModelRenderer, t) {
     t.field("castShadows", &ModelRenderer::castShadows);
 }
 
+APE_REGISTER(Material, t) { t.field("emission", &Material::emission); }
+
 APE_REGISTER(LineRenderer, t) {
     t.field("positions", &LineRenderer::positions);
     t.field("useWorldSpace", &LineRenderer::useWorldSpace);

@@ -38,6 +38,14 @@ public:
     void onCreate() override;
 };
 
+// How the meshes and models of this object take the light: `emission` 0 is fully lit, 1 shows the
+// plain colour whatever the light (lamps, police lights, signs, screens).
+class Material : public Behaviour {
+    APE_TYPE(Material)
+public:
+    float emission = 0;
+};
+
 // A polyline, as the watch posts' sight lines use.
 class LineRenderer : public Behaviour {
     APE_TYPE(LineRenderer)

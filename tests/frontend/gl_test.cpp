@@ -128,6 +128,57 @@ TEST_F(Gl, OutwardFacesShowLitAndTheWorldIsTheRightWayRound) {
     EXPECT_EQ(fe.scene().stats().instances, 2);
 }
 
+TEST_F(Gl, EmissiveMaterialsShineInTheDark) {
+    world.findByName("Sun")->get<Light>()->intensity = 0;
+    world.findByName("Render Settings")->get<RenderSettings>()->ambient = {0, 0, 0, 1};
+    auto& lamp = box({-1, 0, 5}, {1, 0.8f, 0.2f, 1}, Vec3(0.8f));
+    lamp.gameObject().add<Material>().emission = 1;
+    box({1, 0, 5}, {1, 0.8f, 0.2f, 1}, Vec3(0.8f)); // the same, unlit by anything
+    Pixels p = shot();
+    float k = static_cast<float>(p.w) / 1280.0f;
+    Rgb lit = p.at(static_cast<int>(640 * k - 90 * k), p.h / 2), dark = p.at(static_cast<int>(640 * k + 90 * k), p.h / 2);
+    EXPECT_NEAR(lit.r, 1.0f, 0.02f);
+    EXPECT_NEAR(lit.g, 0.8f, 0.02f);
+    EXPECT_LT(dark.r + dark.g + dark.b, 0.3f);
+}
+
+TEST_F(Gl, WorldTextFloatsOverItsObject) {
+    cam->background = {0, 0, 0, 1};
+    cam->orthographic = true; // no sky behind the text
+    auto& hit = world.createObject("Popup");
+    hit.transform.setPosition({0, 0, 5});
+    auto& label = world.createObject("Text", &hit).add<Text>(); // a damage pop-up's label, outside any canvas
+    label.text = "-25";
+    label.colour = {1, 1, 1, 1};
+    auto& sign = world.createObject("Sign");
+    sign.transform.setPosition({3, 2, 5});
+    auto& p = sign.add<PopupText>();
+    p.text = "+1";
+    world.createObject("Behind").transform.setPosition({0, 0, -5});
+    world.findByName("Behind")->add<PopupText>().text = "unseen";
+    Pixels px = shot();
+    const auto& labels = fe.scene().labels();
+    ASSERT_EQ(labels.size(), 2u);
+    bool damage = false, plus = false;
+    for (auto& l : labels) {
+        if (l.text == "-25") {
+            damage = true;
+            EXPECT_NEAR(l.position.x, px.w / 2.0f, 1);
+            EXPECT_NEAR(l.position.y, px.h / 2.0f, 1);
+        }
+        if (l.text == "+1") {
+            plus = true;
+            EXPECT_GT(l.position.x, px.w / 2.0f);
+            EXPECT_LT(l.position.y, px.h / 2.0f);
+        }
+    }
+    EXPECT_TRUE(damage && plus);
+    long lit = 0;
+    for (int y = px.h / 2 - 15; y < px.h / 2 + 15; ++y)
+        for (int x = px.w / 2 - 30; x < px.w / 2 + 30; ++x) lit += px.at(x, y).r > 0.3f;
+    EXPECT_GT(lit, 40);
+}
+
 TEST_F(Gl, WhatIsOutsideTheViewIsNotDrawn) {
     for (int i = 0; i < 50; ++i) box({static_cast<float>(i % 10), 0, -5.0f - i}, {1, 1, 1, 1}); // behind
     box({0, 0, 5}, {1, 1, 1, 1});
