@@ -1,0 +1,189 @@
+#include "game/status/furious_attack.hpp"
+
+#include "game/status/kit_calls.hpp"
+#include "game/status/mission_link.hpp"
+#include "game/status/status_c.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/camera/camera.hpp"
+#include "platform/frontend/desktop.hpp"
+#include "platform/log/log.hpp"
+#include "platform/physics/physics.hpp"
+
+namespace game {
+
+namespace {
+ape::Animation* legacyClips(const ape::Ref<ape::GameObject>& model) {
+    return model ? model->getInChildren<ape::Animation>(true) : nullptr;
+}
+} // namespace
+
+void FuriousAttack::onCreate() {
+    questM = mission_link::find(world());
+}
+
+void FuriousAttack::showTargets() {
+    Enemies.clear();
+    for (ape::GameObject* e : world().findAllWithTag("Enemy")) {
+        Enemies.emplace_back(e);
+        if (ape::GameObject* marker = e->findChild("target")) marker->setActive(true);
+    }
+    ape::Desktop::of(world()).lockCursor(false);
+    enableAttack = true;
+}
+
+void FuriousAttack::resolvePlayer() {
+    startFollow = false;
+    for (std::size_t i = 0; i < players.size(); ++i)
+        if (players[i] && players[i]->activeInHierarchy()) {
+            MainCam = i < Cams.size() ? Cams[i] : ape::Ref<ape::GameObject>();
+            player = players[i];
+        }
+    ActionCamera = player ? player->findChild("ActionCamera") : nullptr;
+}
+
+void FuriousAttack::onUpdate() {
+    if (startFollow) resolvePlayer();
+    if (enableAttack && input().getMouseButtonDown(0)) tryTap();
+    if (!rotate) return;
+    if (!PreyObject && !biting_) {
+        abandonCharge();
+        return;
+    }
+    if (ActionCamera && mainModel) {
+        ape::Vec3 centre = mainModel->transform.position();
+        ActionCamera->transform.lookAt(centre);
+        ActionCamera->transform.rotateAround(centre, ape::Vec3(0, 1, 0), kOrbitSpeed * time().deltaTime);
+    }
+    chargeStep();
+}
+
+void FuriousAttack::tryTap() {
+    ape::Camera* cam = MainCam ? MainCam->get<ape::Camera>() : nullptr;
+    if (!cam) cam = ape::Camera::main(world());
+    if (!cam) return;
+    ape::Ray ray = cam->screenPointToRay(input().mousePosition());
+    auto hit = ape::PhysicsWorld::raycast(world(), ray.origin, ray.direction);
+    if (!hit || !hit->object || hit->object->tag != "Enemy") return; // a miss leaves the offer open
+    ape::GameObject* enemy = hit->object;
+    ape::log(enemy->name);
+    PreyObject = enemy;
+    rotate = true;
+    if (ActionCamera) ActionCamera->setActive(true);
+    if (MainCam) MainCam->setActive(false);
+    kit::call(questM.get(), "hideGUI");
+    for (auto& e : Enemies)
+        if (e)
+            if (ape::GameObject* marker = e->findChild("target")) marker->setActive(false);
+    world().setTimeScale(kChargeTimeScale);
+    playClip(running, kRunningLayer);
+    enableAttack = false;
+}
+
+void FuriousAttack::chargeStep() {
+    // The bite runs its course; a prey knocked away meanwhile is not charged a second time.
+    if (biting_ || !PreyObject) return;
+    ape::Vec3 d = PreyObject->transform.position() - transform().position();
+    float distance = glm::length(d);
+    if (distance > kBiteDistance) {
+        run = true;
+        ape::Vec3 target = PreyObject->transform.position();
+        target.y = transform().position().y;
+        if (glm::length(target - transform().position()) > 1e-4f) transform().lookAt(target);
+        ape::Vec3 motion = d / distance * kChargeSpeed * time().deltaTime;
+        if (auto* cc = gameObject().get<ape::CharacterController>())
+            cc->move(motion);
+        else
+            transform().translate(motion);
+        return;
+    }
+    // Exactly at the bite distance counts as arrived, or the charge would never end there.
+    if (!run) return;
+    setActionFieldOfView(kBiteFieldOfView);
+    stopRunning();
+    biting_ = true;
+    run = false;
+    start(AttackCombo(), "AttackCombo");
+}
+
+ape::Routine FuriousAttack::AttackCombo() {
+    playClip(attack, -1);
+    co_await ape::waitSeconds(0.2f);
+    playClip(attack, -1);
+    co_await ape::waitSeconds(0.4f);
+    endCharge();
+    if (PreyObject)
+        if (auto* status = PreyObject->get<StatusC>()) status->Death();
+    kit::call(questM.get(), "showGUI");
+    start(BiteImageStay(), "BiteImageStay");
+}
+
+ape::Routine FuriousAttack::BiteImageStay() {
+    if (ActionCamera) ActionCamera->setActive(false);
+    if (MainCam) MainCam->setActive(true);
+    if (biteImage) biteImage->setActive(true);
+    co_await ape::waitSeconds(1);
+    if (biteImage) biteImage->setActive(false);
+}
+
+void FuriousAttack::endCharge() {
+    rotate = false;
+    biting_ = false;
+    if (ActionCamera) ActionCamera->setActive(false);
+    stopRunning();
+    setActionFieldOfView(kActionFieldOfView);
+    world().setTimeScale(1);
+}
+
+// The prey went away before the ape reached it: nothing to bite, so everything the tap changed
+// goes back as after a bite, without the kill and the overlay.
+void FuriousAttack::abandonCharge() {
+    ape::log("FuriousAttack on ", gameObject().name, ": the prey is gone, the charge ends");
+    endCharge();
+    run = true;
+    PreyObject = nullptr;
+    if (MainCam) MainCam->setActive(true);
+    kit::call(questM.get(), "showGUI");
+}
+
+void FuriousAttack::playClip(const ape::AnimClipRef& clip, int layer) {
+    ape::Animation* a = legacyClips(mainModel);
+    if (!a || !clip) return;
+    if (layer >= 0) a->setLayer(clip.name, layer);
+    a->play(clip.name);
+}
+
+void FuriousAttack::stopRunning() {
+    ape::Animation* a = legacyClips(mainModel);
+    if (!a || !running) return;
+    a->stop(running.name);
+    a->setLayer(running.name, 0);
+}
+
+void FuriousAttack::setActionFieldOfView(float fov) {
+    if (auto* cam = ActionCamera ? ActionCamera->get<ape::Camera>() : nullptr) cam->fieldOfView = fov;
+}
+
+APE_REGISTER(FuriousAttack, t) {
+    using F = FuriousAttack;
+    t.field("mainModel", &F::mainModel)
+        .field("Enemies", &F::Enemies)
+        .field("ActionCamera", &F::ActionCamera)
+        .field("Cams", &F::Cams)
+        .field("players", &F::players)
+        .field("player", &F::player)
+        .field("MainCam", &F::MainCam)
+        .field("running", &F::running)
+        .field("attack", &F::attack)
+        .field("biteImage", &F::biteImage)
+        .field("PreyObject", &F::PreyObject)
+        .field("enableAttack", &F::enableAttack)
+        .field("run", &F::run)
+        .field("rotate", &F::rotate)
+        .field("startFollow", &F::startFollow)
+        .field("questM", &F::questM);
+    t.method("showTargets", &F::showTargets)
+        .method("AttackCombo", &F::AttackCombo)
+        .method("BiteImageStay", &F::BiteImageStay);
+}
+
+} // namespace game

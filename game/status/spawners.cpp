@@ -1,0 +1,163 @@
+#include "game/status/spawners.hpp"
+
+#include "game/mission/process_wide.hpp"
+#include "game/status/bullet_status_c.hpp"
+#include "game/status/kit_calls.hpp"
+#include "game/status/status_c.hpp"
+#include "platform/frontend/desktop.hpp"
+#include "platform/log/log.hpp"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+// The attack component's main camera; the scene's kit names it Maincam, ours playerCam.
+ape::GameObject* attackComponentCamera(ape::Behaviour* attack) {
+    if (ape::GameObject* cam = kit::objectField(attack, "Maincam")) return cam;
+    return kit::objectField(attack, "playerCam");
+}
+
+// Pets of summoners whose attack component has no pet slot.
+struct PetOf {
+    ape::Ref<ape::GameObject> summoner;
+    ape::Ref<ape::GameObject> pet;
+};
+std::vector<PetOf>& petsWithoutSlot() {
+    static std::vector<PetOf> pets;
+    return pets;
+}
+} // namespace
+
+// ---- SpawnPlayerC
+
+void SpawnPlayerC::onStart() {
+    if (ape::GameObject* existing = world().findWithTag("Player")) {
+        auto* status = existing->get<StatusC>();
+        std::string point = status ? status->spawnPointName : std::string("PlayerRespawn");
+        if (ape::GameObject* at = world().findByName(point)) {
+            existing->transform.setPosition(at->transform.position());
+            existing->transform.setRotation(at->transform.rotation());
+        }
+        if (ape::GameObject* own = attackComponentCamera(kit::find(existing, "AttackTriggerC")))
+            for (ape::GameObject* cam : world().findAllWithTag("MainCamera"))
+                if (cam != own && !own->isChildOf(*cam)) world().destroy(cam);
+        return;
+    }
+    if (!player) {
+        ape::log("SpawnPlayerC on ", gameObject().name, ": no player to create");
+        return;
+    }
+    ape::GameObject* created =
+        world().instantiate(*player.ptr, transform().position(), transform().rotation());
+    mainCam = world().findWithTag("MainCamera");
+    ape::Desktop::of(world()).lockCursor(true);
+    for (ape::GameObject* e : world().findAllWithTag("Enemy"))
+        kit::set(kit::find(e, "AIsetC"), "followTarget", ape::Value::of(created));
+}
+
+// ---- SpawnPetC
+
+void SpawnPetC::onStart() {
+    auto* carrier = get<BulletStatusC>();
+    ape::GameObject* summoner = carrier ? carrier->shooter.get() : nullptr;
+    if (!summoner) {
+        ape::log("SpawnPetC on ", gameObject().name, ": no summoner");
+        world().destroy(&gameObject());
+        return;
+    }
+    ape::Behaviour* attack = kit::find(summoner, "AttackTriggerC");
+    bool slot = kit::hasField(attack, "pet");
+    auto& others = petsWithoutSlot();
+    std::erase_if(others, [](const PetOf& p) { return !p.summoner || !p.pet; });
+    auto mine = std::find_if(others.begin(), others.end(),
+                             [&](const PetOf& p) { return p.summoner.get() == summoner; });
+    ape::GameObject* previous =
+        slot ? kit::objectField(attack, "pet") : (mine != others.end() ? mine->pet.get() : nullptr);
+    if (previous)
+        if (auto* status = previous->get<StatusC>()) status->Death();
+    if (!petPrefab) {
+        ape::log("SpawnPetC on ", gameObject().name, ": no pet to create");
+        world().destroy(&gameObject());
+        return;
+    }
+    ape::GameObject* pet = world().instantiate(
+        *petPrefab.ptr, transform().position() + ape::Vec3(0, additionY, 0), summoner->transform.rotation());
+    kit::set(kit::find(pet, "AIfriendC"), "master", ape::Value::of(summoner));
+    if (slot)
+        kit::set(attack, "pet", ape::Value::of(pet));
+    else if (mine != others.end())
+        mine->pet = pet;
+    else
+        others.push_back({summoner, pet});
+    world().destroy(&gameObject());
+}
+
+// ---- RespawnMonsterC
+
+void RespawnMonsterC::onStart() {
+    start(Delay(), "Delay");
+}
+
+ape::Routine RespawnMonsterC::Delay() {
+    std::vector<ape::GameObject*> points = world().findAllWithTag(pointName);
+    if (points.empty()) {
+        world().destroy(&gameObject(), delay + 1);
+        co_return;
+    }
+    ape::Ref<ape::GameObject> point = points[random().range(0, static_cast<int>(points.size()))];
+    co_await ape::waitSeconds(delay);
+    if (point && enemy) {
+        ape::Vec3 at = point->transform.position() +
+                       ape::Vec3(random().range(0.0f, randomPoint), 0, random().range(0.0f, randomPoint));
+        ape::GameObject* created = world().instantiate(*enemy.ptr, at, ape::Quat(1, 0, 0, 0));
+        // Its death counts for the mission under the template's own name.
+        created->name = enemy.ptr->name;
+    } else if (!enemy) {
+        ape::log("RespawnMonsterC on ", gameObject().name, ": no enemy to create");
+    }
+    world().destroy(&gameObject(), 1);
+}
+
+// ---- GainEXPC
+
+void GainEXPC::onStart() {
+    if (!player) player = world().findWithTag("Player");
+    if (auto* status = player ? player->get<StatusC>() : nullptr) status->gainEXP(expGain);
+}
+
+// ---- DeathActivator
+
+void DeathActivator::onStart() {
+    int id = process::CharacterSelection.characterID;
+    int index = process::gameplay.count;
+    std::vector<ape::Ref<ape::GameObject>>* list = id == 0 ? &squad1death : id == 1 ? &squad2death : nullptr;
+    if (!list) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= list->size() || !(*list)[index]) {
+        ape::log("DeathActivator on ", gameObject().name, ": no death presentation for character ", index);
+        return;
+    }
+    (*list)[index]->setActive(true);
+}
+
+APE_REGISTER(SpawnPlayerC, t) {
+    t.field("player", &SpawnPlayerC::player).field("mainCam", &SpawnPlayerC::mainCam);
+}
+APE_REGISTER(SpawnPetC, t) {
+    t.field("petPrefab", &SpawnPetC::petPrefab).field("additionY", &SpawnPetC::additionY);
+}
+APE_REGISTER(RespawnMonsterC, t) {
+    t.field("enemy", &RespawnMonsterC::enemy)
+        .field("pointName", &RespawnMonsterC::pointName)
+        .field("delay", &RespawnMonsterC::delay)
+        .field("randomPoint", &RespawnMonsterC::randomPoint);
+    t.method("Delay", &RespawnMonsterC::Delay);
+}
+APE_REGISTER(GainEXPC, t) {
+    t.field("expGain", &GainEXPC::expGain).field("player", &GainEXPC::player);
+}
+APE_REGISTER(DeathActivator, t) {
+    t.field("squad1death", &DeathActivator::squad1death).field("squad2death", &DeathActivator::squad2death);
+}
+
+} // namespace game
