@@ -1,6 +1,16 @@
 #include "fixture.hpp"
 
+#include "game/status/kit_calls.hpp"
+
 namespace weaptest {
+
+void FakeQuestManager::changeWeapon() {
+    calls.push_back("changeWeapon");
+    game::kit::call(game::kit::find(world().findWithTag("Player"), "WeaponSwitch"), "nextWeapon");
+}
+void FakeQuestManager::startFuriousAttack() {
+    game::kit::call(game::kit::find(world().findWithTag("Player"), "FuriousAttack"), "showTargets");
+}
 
 namespace {
 void buildQuestManager(ape::TypeBuilder<FakeQuestManager>& t) {
@@ -8,7 +18,9 @@ void buildQuestManager(ape::TypeBuilder<FakeQuestManager>& t) {
     t.method("hideGUI", &FakeQuestManager::hideGUI)
         .method("showGUI", &FakeQuestManager::showGUI)
         .method("GameOver", &FakeQuestManager::GameOver)
-        .method("targetKilled", &FakeQuestManager::targetKilled);
+        .method("targetKilled", &FakeQuestManager::targetKilled)
+        .method("changeWeapon", &FakeQuestManager::changeWeapon)
+        .method("startFuriousAttack", &FakeQuestManager::startFuriousAttack);
 }
 void buildEnemy(ape::TypeBuilder<FakeEnemyBrain>& t) {
     t.field("followTarget", &FakeEnemyBrain::followTarget);

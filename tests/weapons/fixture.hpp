@@ -22,6 +22,9 @@ class FakeQuestManager : public ape::Behaviour {
     void showGUI() { calls.push_back("showGUI"); }
     void GameOver() { calls.push_back("GameOver"); }
     void targetKilled(std::string name) { calls.push_back("targetKilled(" + name + ")"); }
+    // As the real manager does: through the active player's behaviours by name.
+    void changeWeapon();
+    void startFuriousAttack();
 };
 
 // Registered as the enemy and ally brains, with the fields the spawners set.
