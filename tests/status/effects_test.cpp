@@ -286,7 +286,7 @@ TEST_F(Effects, KinemoCharactersAskTheirAnimationDriverForTheStateClip) {
 }
 
 // Disabled while Animation::findState and ensureStates recurse into each other for any clip.
-TEST_F(Effects, DISABLED_OtherCharactersPlayTheStateClipOnTheirModelAboveEveryOtherLayer) {
+TEST_F(Effects, OtherCharactersPlayTheStateClipOnTheirModelAboveEveryOtherLayer) {
     StatusC& s = status("Guard");
     ape::GameObject& model = world.createObject("Model", &s.gameObject());
     auto& anim = model.add<ape::Animation>();
