@@ -285,7 +285,6 @@ TEST_F(Effects, KinemoCharactersAskTheirAnimationDriverForTheStateClip) {
     EXPECT_EQ(probe.anims, (std::vector<std::string>{"Stunned", "Webbed"}));
 }
 
-// Disabled while Animation::findState and ensureStates recurse into each other for any clip.
 TEST_F(Effects, OtherCharactersPlayTheStateClipOnTheirModelAboveEveryOtherLayer) {
     StatusC& s = status("Guard");
     ape::GameObject& model = world.createObject("Model", &s.gameObject());
