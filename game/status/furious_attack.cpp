@@ -62,7 +62,10 @@ void FuriousAttack::tryTap() {
     if (!cam) cam = ape::Camera::main(world());
     if (!cam) return;
     ape::Ray ray = cam->screenPointToRay(input().mousePosition());
-    auto hit = ape::PhysicsWorld::raycast(world(), ray.origin, ray.direction);
+    // Enemies moved since the last physics step are tapped where they are shown.
+    ape::PhysicsWorld& physics = ape::PhysicsWorld::of(world());
+    physics.syncTransforms();
+    auto hit = physics.raycast(ray.origin, ray.direction);
     if (!hit || !hit->object || hit->object->tag != "Enemy") return; // a miss leaves the offer open
     ape::GameObject* enemy = hit->object;
     ape::log(enemy->name);
