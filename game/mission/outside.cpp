@@ -5,8 +5,10 @@
 #include "game/npc/ai_friend_c.hpp"
 #include "game/player/player_input_controller_c.hpp"
 #include "game/player/player_kinemo_animation_c.hpp"
+#include "game/status/furious_attack.hpp"
 #include "game/status/new_health_bar_c.hpp"
 #include "game/status/status_c.hpp"
+#include "game/status/weapon_switch.hpp"
 #include "platform/log/log.hpp"
 #include "platform/touch/touch.hpp"
 
@@ -18,11 +20,6 @@ template <class T> T* onPlayer(ape::GameObject* o) {
     if (!o) return nullptr;
     if (T* t = o->getInParent<T>()) return t;
     return o->getInChildren<T>(true);
-}
-ape::Behaviour* byNameOnPlayer(ape::GameObject* o, std::string_view type) {
-    for (ape::GameObject* p = o; p; p = p->parent())
-        if (ape::Behaviour* b = byname::find(p, type)) return b;
-    return nullptr;
 }
 } // namespace
 
@@ -59,15 +56,15 @@ void setEats(ape::Behaviour* controller, bool eats) {
     if (auto* c = dynamic_cast<PlayerInputControllerC*>(controller)) c->eats = eats;
 }
 
-// ---- WeaponSwitch: not in the tree yet, reached by its registered name.
+// ---- WeaponSwitch
 
 void activateEquipmentForTime(ape::GameObject* player, int equipID, float time, bool disableActiveWeapon) {
-    byname::call(byNameOnPlayer(player, "WeaponSwitch"), "activateEquipmentForTime",
-                 {ape::Value::of(equipID), ape::Value::of(time), ape::Value::of(disableActiveWeapon)});
+    if (auto* ws = player ? player->getInParent<WeaponSwitch>() : nullptr)
+        ws->activateEquipmentForTime(equipID, time, disableActiveWeapon);
 }
 
 void nextWeapon(ape::GameObject* player) {
-    byname::call(byNameOnPlayer(player, "WeaponSwitch"), "nextWeapon");
+    if (auto* ws = player ? player->getInParent<WeaponSwitch>() : nullptr) ws->nextWeapon();
 }
 
 // ---- other subsystems
@@ -84,7 +81,7 @@ void setFollowing(ape::GameObject* ally, bool follow) {
 }
 
 void showFuriousTargets(ape::GameObject* player) {
-    byname::call(byNameOnPlayer(player, "FuriousAttack"), "showTargets");
+    if (auto* fa = player ? player->getInParent<FuriousAttack>() : nullptr) fa->showTargets();
 }
 
 void setArrowTarget(ape::GameObject* arrowObject, ape::GameObject* target) {

@@ -14,13 +14,13 @@ void fillThirst(ape::GameObject* player, float amount);
 // PlayerInputControllerC (player controller).
 ape::Behaviour* playerController(ape::GameObject* player);
 void setEats(ape::Behaviour* controller, bool eats);
-// WeaponSwitch (weapons): not in the tree yet, reached by its registered name.
+// WeaponSwitch (weapons), on the player object or above the model passed.
 void activateEquipmentForTime(ape::GameObject* player, int equipID, float time, bool disableActiveWeapon);
 void nextWeapon(ape::GameObject* player);
 
-// Other subsystems' classes the mission code calls; those not in the tree yet (WeaponSwitch,
-// DrivingManager, FuriousAttack, arrow, Interactable, HUDEventHandler, PerformanceManager,
-// SoundContainer) are reached by their registered names.
+// Other subsystems' classes the mission code calls; those not in the tree yet (DrivingManager,
+// arrow, Interactable, HUDEventHandler, PerformanceManager, SoundContainer) are reached by their
+// registered names.
 bool inVehicleMode(ape::GameObject* hub);                             // DrivingManager.ModeVehicle
 void setFollowing(ape::GameObject* ally, bool follow);                // AIfriendC.allowFollowing
 void showFuriousTargets(ape::GameObject* player);                     // FuriousAttack.showTargets
