@@ -46,6 +46,7 @@ void FuriousAttack::onUpdate() {
     if (enableAttack && input().getMouseButtonDown(0)) tryTap();
     if (!rotate) return;
     if (!PreyObject && !biting_) {
+        ape::log("FuriousAttack on ", gameObject().name, ": the prey is gone, the charge ends");
         abandonCharge();
         return;
     }
@@ -137,15 +138,19 @@ void FuriousAttack::endCharge() {
     world().setTimeScale(1);
 }
 
-// The prey went away before the ape reached it: nothing to bite, so everything the tap changed
-// goes back as after a bite, without the kill and the overlay.
+// The prey went away before the ape reached it (or the ape itself went away): nothing to bite, so
+// everything the tap changed goes back as after a bite, without the kill and the overlay.
 void FuriousAttack::abandonCharge() {
-    ape::log("FuriousAttack on ", gameObject().name, ": the prey is gone, the charge ends");
     endCharge();
     run = true;
     PreyObject = nullptr;
     if (MainCam) MainCam->setActive(true);
     kit::call(questM.get(), "showGUI");
+}
+
+// Deactivation stops the bite's routine, which would leave the whole scene in slow motion.
+void FuriousAttack::onDisable() {
+    if (rotate) abandonCharge();
 }
 
 void FuriousAttack::playClip(const ape::AnimClipRef& clip, int layer) {

@@ -41,6 +41,7 @@ class FuriousAttack : public ape::Behaviour {
 
     void onCreate() override;
     void onUpdate() override;
+    void onDisable() override;
 
   private:
     void resolvePlayer();

@@ -207,4 +207,20 @@ TEST_F(Furious, APreyGoneDuringTheBiteIsNotKilledButTheBiteEndsAsUsual) {
         EXPECT_EQ(c.rfind("targetKilled", 0), std::string::npos) << c;
 }
 
+TEST_F(Furious, DeactivatingThePlayerMidBiteStillRestoresTheTimeScaleAndTheCameras) {
+    addPrey({0, 0, 2});
+    fa->showTargets();
+    tapAt({0, 0, 2});
+    frames(3);
+    player->setActive(false);
+    EXPECT_EQ(world.time().timeScale, 1);
+    EXPECT_FALSE(fa->rotate);
+    EXPECT_TRUE(mainCam->activeSelf());
+    EXPECT_EQ(qm->calls.back(), "showGUI");
+    player->setActive(true);
+    frames(120);
+    EXPECT_EQ(world.time().timeScale, 1);
+    EXPECT_FALSE(prey->isDestroyed()); // the bite never landed
+}
+
 } // namespace
