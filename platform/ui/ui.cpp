@@ -304,12 +304,13 @@ namespace {
 void runBindings(Button& b, const std::vector<ButtonBinding>& list,
                  const std::vector<std::function<void()>>& fns) {
     auto keep = b.liveness();
-    auto bindings = list; // a binding may change the list
+    // Copies first: a binding may change the lists, or load a scene that destroys the button.
+    auto bindings = list;
+    auto listeners = fns;
     for (auto& x : bindings) {
         if (!keep->alive) return;
         x.invoke();
     }
-    auto listeners = fns;
     for (auto& f : listeners) {
         if (!keep->alive) return;
         if (f) f();

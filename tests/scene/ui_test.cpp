@@ -200,3 +200,27 @@ TEST(UiGui, EachFrameRecordsTheDrawListOfActiveBehaviours) {
     world.frame();
     EXPECT_TRUE(Gui::of(world).commands().empty());
 }
+
+namespace {
+// Tears the pressed button down at once, as a synchronous scene load does.
+class Demolisher : public Behaviour {
+    APE_TYPE(Demolisher)
+public:
+    void Demolish() { world().destroyNow(world().findPath("/Canvas")); }
+};
+} // namespace
+APE_REGISTER(Demolisher, t) { t.method("Demolish", &Demolisher::Demolish); }
+
+TEST(UiBindings, ABindingThatDestroysItsButtonEndsTheClickSafely) {
+    World world;
+    scenetest::buildScene(world, R"({"objects": [{"name": "Wrecker", "behaviours": [{"type": "Demolisher"}]},)" +
+                                     canvas(R"({"name": "B", "behaviours": [{"type": "RectTransform"},
+          {"type": "Button", "fields": {"onClick": [{"target": "/Wrecker", "method": "Demolish"}]}}]})") +
+                                     "]}");
+    Button* b = world.findPath("/Canvas/B")->get<Button>();
+    int listened = 0;
+    b->addClickListener([&] { ++listened; });
+    b->click(); // the sanitizers see any read of the freed button
+    EXPECT_EQ(world.findPath("/Canvas"), nullptr);
+    EXPECT_EQ(listened, 0);
+}
