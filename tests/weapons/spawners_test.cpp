@@ -24,7 +24,7 @@ TEST_F(Spawning, AnExistingPlayerMovesToItsSpawnPointAndKeepsOnlyItsOwnCamera) {
     p.add<StatusC>();
     ape::GameObject& own = object("PlayerCam", &p, "MainCamera");
     p.add<AttackTriggerC>().playerCam = &own;
-    ape::GameObject& other = object("SceneCam", nullptr, "MainCamera");
+    ape::Ref<ape::GameObject> other = &object("SceneCam", nullptr, "MainCamera");
     ape::GameObject& point = object("PlayerRespawn");
     point.transform.setPosition({5, 1, -3});
     point.transform.setEulerAngles({0, 90, 0});
@@ -32,7 +32,7 @@ TEST_F(Spawning, AnExistingPlayerMovesToItsSpawnPointAndKeepsOnlyItsOwnCamera) {
     frames(2);
     EXPECT_NEAR(glm::length(p.transform.position() - ape::Vec3(5, 1, -3)), 0, 1e-5f);
     EXPECT_NEAR(p.transform.eulerAngles().y, 90, 1e-3f);
-    EXPECT_TRUE(other.isDestroyed());
+    EXPECT_FALSE(other);
     EXPECT_FALSE(own.isDestroyed());
     EXPECT_TRUE(named("ApePlayer(Clone)").empty());
 }
@@ -114,8 +114,9 @@ TEST_F(Pets, SummoningTwiceKillsTheFirstPetWithItsReportBeforeTheSecondArrives) 
 TEST_F(Spawning, ARespawnedEnemyAppearsAfterTheDelayNearAPointUnderTheTemplatesName) {
     ape::GameObject& point = object("P1", nullptr, "SpawnPoint");
     point.transform.setPosition({100, 2, 100});
-    ape::GameObject& r = object("Respawner");
-    auto& rm = r.add<RespawnMonsterC>();
+    ape::GameObject& respawner = object("Respawner");
+    ape::Ref<ape::GameObject> r = &respawner;
+    auto& rm = respawner.add<RespawnMonsterC>();
     rm.enemy = addTemplate("Guard");
     frames(1);
     EXPECT_TRUE(named("Guard").empty());
@@ -131,18 +132,19 @@ TEST_F(Spawning, ARespawnedEnemyAppearsAfterTheDelayNearAPointUnderTheTemplatesN
     EXPECT_GE(at.z, 100);
     EXPECT_LE(at.z, 110);
     EXPECT_EQ(at.y, 2);
-    EXPECT_FALSE(r.isDestroyed());
+    EXPECT_TRUE(r);
     frames(62);
-    EXPECT_TRUE(r.isDestroyed());
+    EXPECT_FALSE(r);
 }
 
 TEST_F(Spawning, WithNoSpawnPointTheRespawnerLeavesAfterFourSecondsCreatingNothing) {
-    ape::GameObject& r = object("Respawner");
-    r.add<RespawnMonsterC>().enemy = addTemplate("Guard");
+    ape::GameObject& respawner = object("Respawner");
+    ape::Ref<ape::GameObject> r = &respawner;
+    respawner.add<RespawnMonsterC>().enemy = addTemplate("Guard");
     frames(235);
-    EXPECT_FALSE(r.isDestroyed());
+    EXPECT_TRUE(r);
     frames(10);
-    EXPECT_TRUE(r.isDestroyed());
+    EXPECT_FALSE(r);
     EXPECT_TRUE(named("Guard").empty());
 }
 
