@@ -1,6 +1,7 @@
 // Frame time of the windowed game at 1280 x 720: the scene "MainScene" from the content folder,
 // and a busy street built in code (characters walking, cars, buildings, trees). Each frame runs the
-// world, draws the scene and the UI, waits for the GL to finish and presents. Needs a display:
+// world, draws the scene and the UI and presents, as the game's loop does (presenting waits for the
+// software rasteriser to finish the frame). Needs a display:
 //   xvfb-run -a -s '-screen 0 1280x720x24' bench/ape_bench_render
 // Reports the median and 99th-percentile frame time as counters (ms).
 #include "platform/anim/animator.hpp"
@@ -14,7 +15,6 @@
 #include "platform/ui/gui.hpp"
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +35,6 @@ void measure(benchmark::State& state, World& world, FrontEnd& fe) {
         fe.input().update();
         world.frame(1.0f / 60);
         fe.draw();
-        glFinish();
         fe.present();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);

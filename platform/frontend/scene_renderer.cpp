@@ -10,55 +10,56 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
-#include <map>
 #include <numbers>
-#include <tuple>
 
 namespace ape {
 
 namespace {
 
+// Faces are flat, so the light is worked out once a vertex from the face's own normal and held
+// across the face; fragments only add the fog. Far cheaper than lighting every pixel on a
+// software rasteriser.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColour;
 layout(location = 7) in vec4 iParams;
+layout(location = 8) in mat3 iNormal; // the model's inverse transpose
 uniform mat4 uViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
 out vec3 vWorld;
-out vec4 vColour;
-out float vUnlit;
+flat out vec4 vColour;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vColour = iColour;
-    vUnlit = iParams.x;
+    vec3 n = normalize(iNormal * aNormal);
+    vec3 c = iColour.rgb;
+    float emission = iParams.x;
+    if (emission < 0.999) {
+        float diff = max(dot(n, -uSunDir), 0.0);
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        float r = 1.0 - max(dot(n, normalize(uEye - w.xyz)), 0.0);
+        vec3 lit = c * (ambient + uSunColour * diff) + (r * r * r * 0.12) * uSunColour;
+        c = mix(lit, c, emission);
+    }
+    vColour = vec4(c, iColour.a);
     gl_Position = uViewProj * w;
 }
 )";
 
-// Facet normals from screen-space derivatives: flat shading whatever the part's scale. The view
-// mirrors z (left-handed world), hence dFdy before dFdx.
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec4 vColour;
-in float vUnlit;
-uniform vec3 uSunDir;
-uniform vec3 uSunColour;
-uniform vec3 uAmbient;
+flat in vec4 vColour;
 uniform vec3 uEye;
 uniform vec4 uFog; // start, end, on, unused
 uniform vec3 uFogColour;
 out vec4 fragColour;
 void main() {
-    vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
     vec3 c = vColour.rgb;
-    if (vUnlit < 0.999) {
-        float diff = max(dot(n, -uSunDir), 0.0);
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        vec3 v = normalize(uEye - vWorld);
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-        c = mix(c * (ambient + uSunColour * diff) + rim * uSunColour, c, vUnlit);
-    }
     if (uFog.z > 0.5) {
         float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         c = mix(c, uFogColour, f);
@@ -137,27 +138,7 @@ const TypeInfo& tModel() { return typeOf<ModelRenderer>(); }
 
 SceneRenderer::~SceneRenderer() { shutdown(); }
 
-namespace {
-// Facets are shaded from screen-space derivatives, so faces can share their corners: welding the
-// flat-shaded mesh cuts the vertices a software rasteriser has to transform by three to four.
-MeshData welded(const MeshData& d) {
-    MeshData out;
-    std::map<std::tuple<long, long, long>, std::uint32_t> index;
-    for (std::uint32_t i : d.indices) {
-        Vec3 p = d.vertices[i].position;
-        auto key = std::make_tuple(std::lround(p.x * 1e5), std::lround(p.y * 1e5), std::lround(p.z * 1e5));
-        auto [it, fresh] = index.try_emplace(key, static_cast<std::uint32_t>(out.vertices.size()));
-        if (fresh) out.vertices.push_back({p, Vec3(0.0f)});
-        out.indices.push_back(it->second);
-    }
-    out.boundsMin = d.boundsMin;
-    out.boundsMax = d.boundsMax;
-    return out;
-}
-} // namespace
-
-void SceneRenderer::upload(GpuMesh& m, const MeshData& source) {
-    MeshData d = welded(source);
+void SceneRenderer::upload(GpuMesh& m, const MeshData& d) {
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ebo);
@@ -167,6 +148,8 @@ void SceneRenderer::upload(GpuMesh& m, const MeshData& source) {
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
                  d.indices.data(), GL_STATIC_DRAW);
@@ -183,6 +166,12 @@ void SceneRenderer::upload(GpuMesh& m, const MeshData& source) {
     glEnableVertexAttribArray(7);
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, params)));
     glVertexAttribDivisor(7, 1);
+    for (int i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(8 + i);
+        glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offsetof(Instance, normal) + sizeof(float) * 3 * i));
+        glVertexAttribDivisor(8 + i, 1);
+    }
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(d.indices.size());
     m.triangles = static_cast<long>(d.indices.size() / 3);
@@ -517,6 +506,11 @@ void SceneRenderer::drawInstances(std::vector<Instance>* batches, bool blended) 
     for (int m = 0; m < MeshCount; ++m) {
         auto& list = batches[m];
         if (list.empty()) continue;
+        for (auto& inst : list) {
+            glm::mat3 m3(inst.model);
+            float det = glm::determinant(m3);
+            inst.normal = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
                      GL_STREAM_DRAW);

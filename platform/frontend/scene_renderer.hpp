@@ -80,7 +80,8 @@ private:
     struct Instance {
         Mat4 model;
         Vec4 colour;
-        Vec4 params; // x: unlit
+        Vec4 params;        // x: emission
+        glm::mat3 normal{}; // filled just before drawing
     };
     struct Item {
         int mesh;
