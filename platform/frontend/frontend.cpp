@@ -12,10 +12,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <dlfcn.h>
+#include <link.h>
+#include <string_view>
 
 namespace ape {
 
 namespace {
+
+// Mesa unloads its driver when the display closes. Keeping the loaded driver (and its GLX half)
+// in memory until exit spares reloading it for the next window and keeps what it allocated
+// attributable to it in a sanitizer build.
+void pinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos || name.find("libGLX_mesa") != std::string_view::npos ||
+                name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 class SdlDesktop : public DesktopBackend {
 public:
@@ -72,6 +90,7 @@ bool FrontEnd::open(const FrontEndConfig& config, std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
+    pinGlDriver();
     if (epoxy_gl_version() < 33) {
         *error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                  std::to_string(epoxy_gl_version() % 10);

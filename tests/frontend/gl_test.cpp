@@ -14,7 +14,6 @@
 #include <stb_image.h>
 
 #include <chrono>
-#include <dlfcn.h>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
@@ -26,15 +25,6 @@ using namespace ape;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Mesa unloads its driver when a window's display closes; leaks it keeps would then show up in a
-// sanitizer build under no library's name, past the suppressions. Keeping the driver loaded for the
-// whole run keeps their names.
-[[maybe_unused]] const bool driversPinned = [] {
-    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    return true;
-}();
 
 struct Rgb {
     float r, g, b;

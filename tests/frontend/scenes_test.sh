@@ -8,6 +8,9 @@ mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 export SDL_AUDIODRIVER=dummy
+# In a sanitizer build, Mesa's worker threads at exit can crash LeakSanitizer's thread tracer here;
+# the window tests and the headless tests look for leaks instead.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 shots=()
 for scene in MainMenu InAppPurchase Loading CutScene MainScene; do
     rm -f "$out/$scene.png"
