@@ -27,7 +27,8 @@ using namespace ape;
 namespace {
 
 void measure(benchmark::State& state, World& world, FrontEnd& fe) {
-    for (int i = 0; i < 60; ++i) fe.step(1.0f / 60); // shaders compile in the first frames
+    for (int i = 0; i < 60; ++i)
+        fe.step(1.0f / 60); // shaders compile in the first frames
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -41,7 +42,9 @@ void measure(benchmark::State& state, World& world, FrontEnd& fe) {
         ms.push_back(s * 1000);
     }
     std::sort(ms.begin(), ms.end());
-    auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * (ms.size() - 1)))]; };
+    auto pct = [&](double p) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * (ms.size() - 1)))];
+    };
     state.counters["median_ms"] = pct(0.5);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["instances"] = fe.scene().stats().instances;

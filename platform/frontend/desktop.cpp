@@ -14,7 +14,8 @@ namespace ape {
 namespace {
 // The handler's full path on PATH, empty when there is none.
 std::string findOnPath(const std::string& program) {
-    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : std::string();
+    if (program.find('/') != std::string::npos)
+        return access(program.c_str(), X_OK) == 0 ? program : std::string();
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
@@ -70,12 +71,14 @@ bool openWithDesktopHandler(const std::string& url, std::string* error, const st
 
 bool Desktop::allowedUrl(std::string_view url) {
     // Control characters and spaces never belong in a URL handed to another program.
-    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; }))
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; }))
         return false;
     auto colon = url.find(':');
     if (colon == std::string_view::npos) return false;
     std::string scheme(url.substr(0, colon));
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (url.size() == colon + 1) return false;
     return scheme == "market" || scheme == "mailto" || scheme == "https";
 }
@@ -108,14 +111,18 @@ void Desktop::lockCursor(bool locked) {
     if (backend_) backend_->setCursorLocked(locked);
 }
 
-bool Desktop::fullScreen() const { return world_ && world_->screen().fullscreen; }
+bool Desktop::fullScreen() const {
+    return world_ && world_->screen().fullscreen;
+}
 
 void Desktop::setFullScreen(bool on) {
     if (world_) world_->screen().fullscreen = on;
     if (backend_) backend_->setFullScreen(on);
 }
 
-void Desktop::toggleFullScreen() { setFullScreen(!fullScreen()); }
+void Desktop::toggleFullScreen() {
+    setFullScreen(!fullScreen());
+}
 
 void Desktop::setResolution(int width, int height, bool full) {
     if (width <= 0 || height <= 0) {

@@ -13,7 +13,7 @@
 namespace ape {
 
 class DesktopBackend {
-public:
+  public:
     virtual ~DesktopBackend() = default;
     // Hands a checked URL to the desktop's handler; false when that could not be started.
     virtual bool openUrl(const std::string& url) = 0;
@@ -24,10 +24,11 @@ public:
 
 // Starts the desktop's URL handler (xdg-open) on a URL, detached, without a shell: the URL is one
 // argument, never parsed. False with *error set when the handler is missing or could not start.
-bool openWithDesktopHandler(const std::string& url, std::string* error, const std::string& handler = "xdg-open");
+bool openWithDesktopHandler(const std::string& url, std::string* error,
+                            const std::string& handler = "xdg-open");
 
 class Desktop : public System {
-public:
+  public:
     static Desktop& of(World& w) {
         Desktop& d = w.systemOrAdd<Desktop>();
         d.world_ = &w;
@@ -54,7 +55,7 @@ public:
     // The URLs accepted so far (what a headless run would have opened).
     const std::vector<std::string>& opened() const { return opened_; }
 
-private:
+  private:
     World* world_ = nullptr;
     std::unique_ptr<DesktopBackend> backend_;
     std::vector<std::string> opened_;

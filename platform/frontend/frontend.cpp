@@ -27,7 +27,8 @@ void pinGlDriver() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
             std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("_dri.so") != std::string_view::npos || name.find("libGLX_mesa") != std::string_view::npos ||
+            if (name.find("_dri.so") != std::string_view::npos ||
+                name.find("libGLX_mesa") != std::string_view::npos ||
                 name.find("libgallium") != std::string_view::npos)
                 dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
@@ -36,7 +37,7 @@ void pinGlDriver() {
 }
 
 class SdlDesktop : public DesktopBackend {
-public:
+  public:
     explicit SdlDesktop(FrontEnd& fe) : fe_(fe) {}
     bool openUrl(const std::string& url) override {
         std::string error;
@@ -51,13 +52,15 @@ public:
         if (!fullScreen) fe_.setWindowSize(width, height);
     }
 
-private:
+  private:
     FrontEnd& fe_;
 };
 
 } // namespace
 
-FrontEnd::~FrontEnd() { close(); }
+FrontEnd::~FrontEnd() {
+    close();
+}
 
 bool FrontEnd::open(const FrontEndConfig& config, std::string* error) {
     config_ = config;
@@ -76,8 +79,8 @@ bool FrontEnd::open(const FrontEndConfig& config, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                               config.height, flags);
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config.width, config.height, flags);
     if (!window_) {
         *error = std::string("no window: ") + SDL_GetError();
         close();
@@ -179,8 +182,9 @@ bool FrontEnd::pollEvents() {
 
 float FrontEnd::nextFrameTime() {
     Uint64 now = SDL_GetPerformanceCounter();
-    double dt = lastTick_ ? static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency())
-                          : 1.0 / 60.0;
+    double dt =
+        lastTick_ ? static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency())
+                  : 1.0 / 60.0;
     lastTick_ = now;
     times_.add(static_cast<float>(dt));
     if (dt <= 0) dt = 1.0 / 1000.0;
@@ -277,7 +281,9 @@ int runWindowed(World& world, const Options& opts) {
     // The runner renders and takes screenshots through the window while it is open.
     auto& hooks = ScriptRunner::defaults();
     hooks.frame = [&fe](World&, float dt) { fe.step(dt); };
-    hooks.screenshot = [&fe](World&, const std::string& file, std::string* e) { return fe.screenshotNow(file, e); };
+    hooks.screenshot = [&fe](World&, const std::string& file, std::string* e) {
+        return fe.screenshotNow(file, e);
+    };
     struct Unhook {
         ScriptRunner::Hooks& h;
         ~Unhook() {

@@ -26,7 +26,7 @@ struct FrontEndConfig {
 };
 
 class FrontEnd {
-public:
+  public:
     explicit FrontEnd(World& world) : world_(world), input_(world) {}
     ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
@@ -66,7 +66,7 @@ public:
     void setCursorLocked(bool on);
     void setWindowSize(int width, int height);
 
-private:
+  private:
     void syncScreen();
     World& world_;
     FrontEndConfig config_;

@@ -36,7 +36,9 @@ Vec2 InputDevices::screenSize() const {
     return {static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
-Vec2 InputDevices::fingerPoint(float nx, float ny) const { return Vec2(nx, ny) * screenSize(); }
+Vec2 InputDevices::fingerPoint(float nx, float ny) const {
+    return Vec2(nx, ny) * screenSize();
+}
 
 float InputDevices::keyAxis(const char* p1, const char* p2, const char* m1, const char* m2) const {
     auto on = [&](const char* k) {
@@ -63,7 +65,8 @@ void InputDevices::fingerDown(SDL_FingerID sid, Vec2 p) {
     bool overUi = UiEventSystem::of(world_).isPointerOverUi(world_, p);
     if (!overUi) {
         VirtualJoystick* js = VirtualJoystick::current(world_);
-        Vec2 centre = js ? Vec2(js->screenPosition.x, js->screenPosition.y) * k : Vec2(160 * k, s.y - 160 * k);
+        Vec2 centre =
+            js ? Vec2(js->screenPosition.x, js->screenPosition.y) * k : Vec2(160 * k, s.y - 160 * k);
         float radius = (js ? js->radius : 90.0f) * k;
         bool stickTaken = std::any_of(fingers_.begin(), fingers_.end(),
                                       [](const auto& kv) { return kv.second.role == Finger::Role::Stick; });
@@ -77,7 +80,8 @@ void InputDevices::fingerDown(SDL_FingerID sid, Vec2 p) {
                     world_.input().setButton(b.label, true);
                 }
         }
-        if (f.role == Finger::Role::Ui && !stickTaken && p.x < s.x * 0.45f && glm::length(p - centre) <= radius * 2.2f)
+        if (f.role == Finger::Role::Ui && !stickTaken && p.x < s.x * 0.45f &&
+            glm::length(p - centre) <= radius * 2.2f)
             f.role = Finger::Role::Stick;
         else if (f.role == Finger::Role::Ui && p.x >= s.x * 0.45f)
             f.role = Finger::Role::Look;
@@ -100,7 +104,8 @@ void InputDevices::handle(const SDL_Event& e) {
         in.setKey(name, down);
         // Letters answer to either case ("M" and "m").
         if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
-            in.setKey(std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])))), down);
+            in.setKey(std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])))),
+                      down);
         if (name == "Space") in.setButton("Jump", down);
         if (name == "Left Shift") in.setButton("Sprint", down);
         break;
@@ -116,8 +121,10 @@ void InputDevices::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                      : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                       : -1;
         if (b < 0) break;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         touchMode_ = false;
@@ -159,7 +166,9 @@ void InputDevices::releaseAll() {
         if (down) {
             in.setKey(name, false);
             if (name.size() == 1)
-                in.setKey(std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])))), false);
+                in.setKey(
+                    std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])))),
+                    false);
             down = false;
         }
     in.setButton("Jump", false);
@@ -169,7 +178,8 @@ void InputDevices::releaseAll() {
             in.setMouseButton(b, false);
             mouseHeld_[b] = false;
         }
-    for (auto& [id, f] : fingers_) f.ended = true;
+    for (auto& [id, f] : fingers_)
+        f.ended = true;
 }
 
 void InputDevices::update() {
@@ -197,9 +207,10 @@ void InputDevices::update() {
         // A touch begins where the finger landed, even when it moved before the frame.
         t.position = f.began ? f.start : f.position;
         t.delta = f.began ? Vec2(0.0f) : f.delta;
-        t.phase = f.began ? Touch::Phase::Began
-                  : f.ended ? Touch::Phase::Ended
-                  : glm::length(f.delta) > 0 ? Touch::Phase::Moved : Touch::Phase::Stationary;
+        t.phase = f.began                    ? Touch::Phase::Began
+                  : f.ended                  ? Touch::Phase::Ended
+                  : glm::length(f.delta) > 0 ? Touch::Phase::Moved
+                                             : Touch::Phase::Stationary;
         if (!f.began && f.ended) f.endReported = true;
         touches.push_back(t);
         if (f.role == Finger::Role::Stick && !f.ended) {
@@ -240,8 +251,8 @@ void InputDevices::update() {
         for (auto& z : tc->zones) {
             if (z.button.empty() || !z.enabled || !in.touchZoneEnabled(z.name)) continue;
             Vec2 a = Vec2(z.min.x, z.min.y) * s, b = Vec2(z.max.x, z.max.y) * s;
-            overlay_.buttons.push_back({(a + b) * 0.5f, 0.35f * std::min(b.x - a.x, b.y - a.y), z.button,
-                                        in.getButton(z.button)});
+            overlay_.buttons.push_back(
+                {(a + b) * 0.5f, 0.35f * std::min(b.x - a.x, b.y - a.y), z.button, in.getButton(z.button)});
         }
     } else {
         fallbackButtons(overlay_.buttons);

@@ -36,7 +36,7 @@ struct TouchOverlay {
 std::string keyName(SDL_Keycode key);
 
 class InputDevices {
-public:
+  public:
     explicit InputDevices(World& world) : world_(world) {}
 
     void handle(const SDL_Event& e);
@@ -55,7 +55,7 @@ public:
     float swipeSensitivity = 0.1f;
     const TouchOverlay& overlay() const { return overlay_; }
 
-private:
+  private:
     struct Finger {
         int id;
         Vec2 position;

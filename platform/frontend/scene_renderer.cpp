@@ -126,17 +126,25 @@ void main() {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Vec4 v4(Colour c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 v4(Colour c) {
+    return {c.r, c.g, c.b, c.a};
+}
 Colour mixColour(Colour a, Colour b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
 }
 
-const TypeInfo& tMesh() { return typeOf<MeshRenderer>(); }
-const TypeInfo& tModel() { return typeOf<ModelRenderer>(); }
+const TypeInfo& tMesh() {
+    return typeOf<MeshRenderer>();
+}
+const TypeInfo& tModel() {
+    return typeOf<ModelRenderer>();
+}
 
 } // namespace
 
-SceneRenderer::~SceneRenderer() { shutdown(); }
+SceneRenderer::~SceneRenderer() {
+    shutdown();
+}
 
 void SceneRenderer::upload(GpuMesh& m, const MeshData& d) {
     glGenVertexArrays(1, &m.vao);
@@ -144,12 +152,13 @@ void SceneRenderer::upload(GpuMesh& m, const MeshData& d) {
     glGenBuffers(1, &m.ebo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)),
+                 d.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
                  d.indices.data(), GL_STATIC_DRAW);
@@ -161,10 +170,12 @@ void SceneRenderer::upload(GpuMesh& m, const MeshData& d) {
         glVertexAttribDivisor(2 + i, 1);
     }
     glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, colour)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offsetof(Instance, colour)));
     glVertexAttribDivisor(6, 1);
     glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, params)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offsetof(Instance, params)));
     glVertexAttribDivisor(7, 1);
     for (int i = 0; i < 3; ++i) {
         glEnableVertexAttribArray(8 + i);
@@ -185,11 +196,13 @@ bool SceneRenderer::init(std::string* error) {
     sky_ = gl::program(kSkyVertex, kSkyFragment, error);
     if (!sky_) return false;
     glGenBuffers(1, &instanceVbo_);
-    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule,
-                                MeshShape::Cylinder, MeshShape::Cone, MeshShape::Plane};
-    for (int i = 0; i < 6; ++i) upload(meshes_[i], makeMesh(shapes[i], 12));
+    const MeshShape shapes[] = {MeshShape::Box,      MeshShape::Sphere, MeshShape::Capsule,
+                                MeshShape::Cylinder, MeshShape::Cone,   MeshShape::Plane};
+    for (int i = 0; i < 6; ++i)
+        upload(meshes_[i], makeMesh(shapes[i], 12));
     upload(meshes_[MDisc], makeQuad(true, 16));
-    for (int i = 1; i <= 4; ++i) upload(meshes_[MSphereFar + i - 1], makeMesh(shapes[i], 6));
+    for (int i = 1; i <= 4; ++i)
+        upload(meshes_[MSphereFar + i - 1], makeMesh(shapes[i], 6));
 
     glGenVertexArrays(1, &flatVao_);
     glGenBuffers(1, &flatVbo_);
@@ -284,28 +297,31 @@ void SceneRenderer::addDecal(const Decal& d) {
     case DecalShape::Square: {
         Vec3 a = centre - right * (w / 2) - fwd * (l / 2), b = centre + right * (w / 2) - fwd * (l / 2);
         Vec3 e = centre + right * (w / 2) + fwd * (l / 2), f = centre - right * (w / 2) + fwd * (l / 2);
-        for (Vec3 p : {a, b, e, a, e, f}) ground_.push_back({p, c});
+        for (Vec3 p : {a, b, e, a, e, f})
+            ground_.push_back({p, c});
         break;
     }
     case DecalShape::Round:
         ellipse({0, 0}, {w / 2, l / 2}, 16);
         break;
     case DecalShape::Footprint:
-        ellipse({0, -l * 0.28f}, {w * 0.36f, l * 0.22f}, 10); // heel
+        ellipse({0, -l * 0.28f}, {w * 0.36f, l * 0.22f}, 10);       // heel
         ellipse({w * 0.04f, l * 0.12f}, {w * 0.46f, l * 0.3f}, 12); // ball
-        for (int i = 0; i < 4; ++i) ellipse({w * (-0.3f + 0.2f * i), l * 0.43f}, {w * 0.09f, l * 0.07f}, 6);
+        for (int i = 0; i < 4; ++i)
+            ellipse({w * (-0.3f + 0.2f * i), l * 0.43f}, {w * 0.09f, l * 0.07f}, 6);
         break;
     case DecalShape::Pawprint:
         ellipse({0, -l * 0.12f}, {w * 0.42f, l * 0.32f}, 12);
-        for (int i = 0; i < 4; ++i) ellipse({w * (-0.36f + 0.24f * i), l * (0.3f + (i == 1 || i == 2 ? 0.08f : 0.0f))},
-                                           {w * 0.11f, l * 0.1f}, 8);
+        for (int i = 0; i < 4; ++i)
+            ellipse({w * (-0.36f + 0.24f * i), l * (0.3f + (i == 1 || i == 2 ? 0.08f : 0.0f))},
+                    {w * 0.11f, l * 0.1f}, 8);
         break;
     }
 }
 
-void SceneRenderer::addModel(GameObject& o, const ModelRenderer* mr, const std::string& modelName, Colour tint,
-                             Vec3 offset, float scale, const std::string& forcedPose, bool shadows,
-                             const Inherited& inh) {
+void SceneRenderer::addModel(GameObject& o, const ModelRenderer* mr, const std::string& modelName,
+                             Colour tint, Vec3 offset, float scale, const std::string& forcedPose,
+                             bool shadows, const Inherited& inh) {
     const Model* model = findModel(modelName);
     if (!model) return;
     PoseParams pose;
@@ -317,7 +333,8 @@ void SceneRenderer::addModel(GameObject& o, const ModelRenderer* mr, const std::
             pb.current.kind = poseFromName(forcedPose);
             if (pb.current.kind == PoseKind::Idle && forcedPose != "Idle")
                 for (std::size_t i = 0; i < EnumNames<PoseKind>::names().size(); ++i)
-                    if (EnumNames<PoseKind>::names()[i] == forcedPose) pb.current.kind = static_cast<PoseKind>(i);
+                    if (EnumNames<PoseKind>::names()[i] == forcedPose)
+                        pb.current.kind = static_cast<PoseKind>(i);
             pb.current.time = 10 + mot.gaitTime; // held poses are shown settled
             pb.previous = pb.current;
         } else {
@@ -340,8 +357,8 @@ void SceneRenderer::addModel(GameObject& o, const ModelRenderer* mr, const std::
     }
     posedParts(*model, pose, partScratch_, wheel);
 
-    Mat4 world = o.transform.localToWorld() * glm::translate(Mat4(1.0f), offset) *
-                 glm::scale(Mat4(1.0f), Vec3(scale));
+    Mat4 world =
+        o.transform.localToWorld() * glm::translate(Mat4(1.0f), offset) * glm::scale(Mat4(1.0f), Vec3(scale));
     Group g;
     boundingSphere(world, model->boundsMin - Vec3(0.3f), model->boundsMax + Vec3(0.3f), &g.centre, &g.radius);
     g.first = items_.size();
@@ -350,11 +367,13 @@ void SceneRenderer::addModel(GameObject& o, const ModelRenderer* mr, const std::
         Colour c = mr ? mr->partColour(part) : part.colour;
         if (!mr) c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
         if (inh.flash > 0) c = mixColour(c, inh.flashColour, inh.flash * 0.75f);
-        items_.push_back({static_cast<int>(part.shape), {world * partScratch_[i], v4(c), Vec4(emission_, 0, 0, 0)}});
+        items_.push_back(
+            {static_cast<int>(part.shape), {world * partScratch_[i], v4(c), Vec4(emission_, 0, 0, 0)}});
     }
     g.count = items_.size() - g.first;
     groups_.push_back(g);
-    if (shadows && (model->character || model->name.find("car") != std::string::npos || model->name == "bike")) {
+    if (shadows &&
+        (model->character || model->name.find("car") != std::string::npos || model->name == "bike")) {
         Vec3 ext = (model->boundsMax - model->boundsMin) * scale * o.transform.lossyScale();
         float r = 0.55f * std::max(ext.x, ext.z);
         if (model->character) r = 0.45f * std::max(ext.x, ext.z) + 0.15f;
@@ -428,8 +447,8 @@ void SceneRenderer::visit(GameObject& o, Inherited inh) {
         } else if (ti == &typeOf<Billboard>()) {
             auto* s = static_cast<Billboard*>(b);
             Vec3 sc = o.transform.lossyScale();
-            signs_.push_back({o.transform.transformPoint(s->offset), Vec2(s->size.x * sc.x, s->size.y * sc.y), s->colour,
-                              s->shape == BillboardShape::Disc, s->upright, s->text, s->textColour,
+            signs_.push_back({o.transform.transformPoint(s->offset), Vec2(s->size.x * sc.x, s->size.y * sc.y),
+                              s->colour, s->shape == BillboardShape::Disc, s->upright, s->text, s->textColour,
                               static_cast<float>(s->fontSize)});
             drew = true;
         } else if (ti == &typeOf<Decal>()) {
@@ -443,9 +462,10 @@ void SceneRenderer::visit(GameObject& o, Inherited inh) {
             if (unit.y == 0) unit.y = 1;
             for (int i = 0; i < std::clamp(e->count, 0, 200); ++i) {
                 Vec3 p = e->piecePosition(i);
-                Mat4 m = glm::translate(Mat4(1.0f), p) *
-                         glm::rotate(Mat4(1.0f), e->age() * 9.0f + static_cast<float>(i), Vec3(0.3f, 1, 0.2f)) *
-                         glm::scale(Mat4(1.0f), Vec3(k) / unit);
+                Mat4 m =
+                    glm::translate(Mat4(1.0f), p) *
+                    glm::rotate(Mat4(1.0f), e->age() * 9.0f + static_cast<float>(i), Vec3(0.3f, 1, 0.2f)) *
+                    glm::scale(Mat4(1.0f), Vec3(k) / unit);
                 groups_.push_back({p, k, items_.size(), 1});
                 items_.push_back({static_cast<int>(e->shape), {m, v4(e->colour), Vec4(0.0f)}});
             }
@@ -456,18 +476,21 @@ void SceneRenderer::visit(GameObject& o, Inherited inh) {
             if (!text.empty()) {
                 Colour c = p->colour;
                 c.a *= p->opacity();
-                worldText_.push_back({o.transform.position(), std::move(text), c, static_cast<float>(p->fontSize)});
+                worldText_.push_back(
+                    {o.transform.position(), std::move(text), c, static_cast<float>(p->fontSize)});
             }
         } else if (ti == &typeOf<Text>() && !inh.inCanvas && !inh.inPopup) {
             // A text label outside any canvas is world text.
             auto* t = static_cast<Text*>(b);
             std::string text = t->plainText();
             if (!text.empty())
-                worldText_.push_back({o.transform.position(), std::move(text), t->colour, static_cast<float>(t->fontSize)});
+                worldText_.push_back(
+                    {o.transform.position(), std::move(text), t->colour, static_cast<float>(t->fontSize)});
         }
     }
     if (drew) ++stats_.objects;
-    for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), inh);
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        visit(*o.child(i), inh);
 }
 
 void SceneRenderer::gather(World& w) {
@@ -477,7 +500,8 @@ void SceneRenderer::gather(World& w) {
     lines_.clear();
     signs_.clear();
     worldText_.clear();
-    for (std::size_t i = 0; i < w.roots().size(); ++i) visit(*w.roots()[i], Inherited{});
+    for (std::size_t i = 0; i < w.roots().size(); ++i)
+        visit(*w.roots()[i], Inherited{});
     // Forget objects not seen for a while (destroyed ones among them).
     std::erase_if(motion_, [&](const auto& kv) { return kv.second.frame + 2 < frame_; });
 }
@@ -589,9 +613,10 @@ void SceneRenderer::drawView(World& w, const View& v, int width, int height, boo
         sunColour = gl::rgb(sun->colour) * sun->intensity;
     }
 
-
-    for (auto& b : batches_) b.clear();
-    for (auto& b : blendBatches_) b.clear();
+    for (auto& b : batches_)
+        b.clear();
+    for (auto& b : blendBatches_)
+        b.clear();
     for (auto& g : groups_) {
         if (!frustum.sphereVisible(g.centre, g.radius)) {
             ++stats_.culled;
@@ -604,7 +629,8 @@ void SceneRenderer::drawView(World& w, const View& v, int width, int height, boo
             // A round part a few pixels across is drawn coarse.
             if (mesh >= MSphere && mesh <= MCone && !v.orthographic) {
                 const Mat4& m = it.inst.model;
-                float size = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+                float size =
+                    std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
                 if (distance > 40 * size) mesh = MSphereFar + (mesh - MSphere);
             }
             (it.inst.colour.w < 0.999f ? blendBatches_ : batches_)[mesh].push_back(it.inst);
@@ -662,27 +688,35 @@ void SceneRenderer::drawView(World& w, const View& v, int width, int height, boo
             Vec3 side = glm::cross(d, toEye);
             if (glm::length(side) < 1e-6f) side = camRight;
             side = glm::normalize(side) * (l.width * 0.5f);
-            float t0 = static_cast<float>(i) / static_cast<float>(segs), t1 = static_cast<float>(i + 1) / segs;
+            float t0 = static_cast<float>(i) / static_cast<float>(segs),
+                  t1 = static_cast<float>(i + 1) / segs;
             Vec4 c0 = glm::mix(v4(l.start), v4(l.end), t0), c1 = glm::mix(v4(l.start), v4(l.end), t1);
-            flatScratch_.insert(flatScratch_.end(), {{a - side, c0}, {a + side, c0}, {b + side, c1},
-                                                     {a - side, c0}, {b + side, c1}, {b - side, c1}});
+            flatScratch_.insert(flatScratch_.end(), {{a - side, c0},
+                                                     {a + side, c0},
+                                                     {b + side, c1},
+                                                     {a - side, c0},
+                                                     {b + side, c1},
+                                                     {b - side, c1}});
         }
     }
     for (auto& s : signs_) {
         if (!frustum.sphereVisible(s.centre, std::max(s.size.x, s.size.y))) continue;
         Vec3 up = s.upright ? Vec3(0, 1, 0) : camUp;
-        Vec3 right = s.upright ? glm::normalize(Vec3(camRight.x, 0, camRight.z) + Vec3(1e-6f, 0, 0)) : camRight;
+        Vec3 right =
+            s.upright ? glm::normalize(Vec3(camRight.x, 0, camRight.z) + Vec3(1e-6f, 0, 0)) : camRight;
         Vec3 hx = right * (s.size.x * 0.5f), hy = up * (s.size.y * 0.5f);
         Vec4 c = v4(s.colour);
         if (s.disc) {
             for (int i = 0; i < 20; ++i) {
                 float a0 = 2 * kPi * i / 20, a1 = 2 * kPi * (i + 1) / 20;
-                flatScratch_.insert(flatScratch_.end(), {{s.centre, c},
-                                                         {s.centre + hx * std::cos(a0) + hy * std::sin(a0), c},
-                                                         {s.centre + hx * std::cos(a1) + hy * std::sin(a1), c}});
+                flatScratch_.insert(flatScratch_.end(),
+                                    {{s.centre, c},
+                                     {s.centre + hx * std::cos(a0) + hy * std::sin(a0), c},
+                                     {s.centre + hx * std::cos(a1) + hy * std::sin(a1), c}});
             }
         } else {
-            Vec3 p0 = s.centre - hx - hy, p1 = s.centre + hx - hy, p2 = s.centre + hx + hy, p3 = s.centre - hx + hy;
+            Vec3 p0 = s.centre - hx - hy, p1 = s.centre + hx - hy, p2 = s.centre + hx + hy,
+                 p3 = s.centre - hx + hy;
             flatScratch_.insert(flatScratch_.end(), {{p0, c}, {p1, c}, {p2, c}, {p0, c}, {p2, c}, {p3, c}});
         }
     }
@@ -702,11 +736,13 @@ void SceneRenderer::drawView(World& w, const View& v, int width, int height, boo
         if (!r.contains(Vec2(sp.x, sp.y))) return;
         labels_.push_back({Vec2(sp.x, sp.y), std::move(text), c, size * k, sp.z});
     };
-    for (auto& t : worldText_) project(t.position, t.text, t.colour, t.size);
+    for (auto& t : worldText_)
+        project(t.position, t.text, t.colour, t.size);
     for (auto& s : signs_)
         if (!s.text.empty()) project(s.centre, s.text, s.textColour, s.fontSize);
     // Far ones first, so near text draws on top.
-    std::stable_sort(labels_.begin(), labels_.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });
+    std::stable_sort(labels_.begin(), labels_.end(),
+                     [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });
 }
 
 // The minimap's own small top-down view, unless it moves a camera of the scene that draws itself.
@@ -733,7 +769,8 @@ void SceneRenderer::drawMinimap(World& w, int width, int height) {
     Mat4 pose = glm::translate(Mat4(1.0f), v.eye) * glm::mat4_cast(v.rotation);
     v.view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(pose);
     float half = mm->size > 0 ? mm->size : 1, aspect = r.width / r.height;
-    v.proj = glm::ortho(-half * aspect, half * aspect, -half, half, 0.1f, std::max(1.0f, mm->height * 2 + 50));
+    v.proj =
+        glm::ortho(-half * aspect, half * aspect, -half, half, 0.1f, std::max(1.0f, mm->height * 2 + 50));
     v.orthographic = true;
     v.background = {0.16f, 0.2f, 0.16f, 1};
     drawView(w, v, width, height, false);
@@ -742,8 +779,9 @@ void SceneRenderer::drawMinimap(World& w, int width, int height) {
     for (MinimapMarker* m : mm->markers()) {
         Vec2 p = mm->mapPoint(m->transform().position());
         if (std::abs(p.x) > aspect || std::abs(p.y) > 1) continue;
-        map_.markers.push_back({Vec2(r.x + (p.x / aspect * 0.5f + 0.5f) * r.width, r.y + (0.5f - p.y * 0.5f) * r.height),
-                                m->colour, m->iconSize * static_cast<float>(height) / 720.0f, m->icon});
+        map_.markers.push_back(
+            {Vec2(r.x + (p.x / aspect * 0.5f + 0.5f) * r.width, r.y + (0.5f - p.y * 0.5f) * r.height),
+             m->colour, m->iconSize * static_cast<float>(height) / 720.0f, m->icon});
     }
 }
 
@@ -765,7 +803,8 @@ void SceneRenderer::render(World& w, int width, int height) {
     auto cams = Camera::drawOrder(w);
     // Labels go with the main full-screen view: the camera tagged "MainCamera", else the top one.
     Camera* labelCam = Camera::main(w);
-    for (Camera* c : cams) drawView(w, viewOf(*c, width, height), width, height, c == labelCam);
+    for (Camera* c : cams)
+        drawView(w, viewOf(*c, width, height), width, height, c == labelCam);
     drawMinimap(w, width, height);
     glBindVertexArray(0);
 }

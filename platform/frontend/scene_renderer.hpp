@@ -48,7 +48,7 @@ struct MapView {
 };
 
 class SceneRenderer {
-public:
+  public:
     SceneRenderer() = default;
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -66,11 +66,21 @@ public:
     // The clear colour used where no camera draws.
     Colour emptyColour{0.05f, 0.05f, 0.07f, 1};
 
-private:
+  private:
     // Round shapes also come coarse (the "Far" ones) for objects small on screen.
     enum MeshId {
-        MBox, MSphere, MCapsule, MCylinder, MCone, MPlane, MDisc,
-        MSphereFar, MCapsuleFar, MCylinderFar, MConeFar, MeshCount
+        MBox,
+        MSphere,
+        MCapsule,
+        MCylinder,
+        MCone,
+        MPlane,
+        MDisc,
+        MSphereFar,
+        MCapsuleFar,
+        MCylinderFar,
+        MConeFar,
+        MeshCount
     };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -136,7 +146,8 @@ private:
     void gather(World& w);
     void visit(GameObject& o, Inherited inh);
     void addModel(GameObject& o, const class ModelRenderer* mr, const std::string& modelName, Colour tint,
-                  Vec3 offset, float scale, const std::string& forcedPose, bool shadows, const Inherited& inh);
+                  Vec3 offset, float scale, const std::string& forcedPose, bool shadows,
+                  const Inherited& inh);
     void addDecal(const class Decal& d);
     void addShadow(Vec3 at, float radius);
     Motion& motionOf(GameObject& o);

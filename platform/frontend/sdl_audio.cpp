@@ -34,7 +34,8 @@ bool SdlAudioBackend::open(std::string* error) {
 }
 
 void SdlAudioBackend::callback(void* self, Uint8* stream, int len) {
-    static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+    static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<float*>(stream),
+                                             len / static_cast<int>(2 * sizeof(float)));
 }
 
 std::shared_ptr<const SdlAudioBackend::Clip> SdlAudioBackend::load(const std::string& name) {
@@ -49,13 +50,15 @@ std::shared_ptr<const SdlAudioBackend::Clip> SdlAudioBackend::load(const std::st
     SDL_AudioSpec spec;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return fail(std::string("cannot read ") + path + ": " + SDL_GetError());
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len))
+        return fail(std::string("cannot read ") + path + ": " + SDL_GetError());
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, rate_) < 0) {
         SDL_FreeWAV(buf);
         return fail(std::string("cannot convert ") + path + ": " + SDL_GetError());
     }
-    std::vector<Uint8> work(static_cast<std::size_t>(len) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::vector<Uint8> work(static_cast<std::size_t>(len) *
+                            static_cast<std::size_t>(std::max(1, cvt.len_mult)));
     std::memcpy(work.data(), buf, len);
     SDL_FreeWAV(buf);
     cvt.buf = work.data();
@@ -95,7 +98,8 @@ bool SdlAudioBackend::isPlaying(int id) const {
 
 int SdlAudioBackend::voiceCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.done; }));
+    return static_cast<int>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.done; }));
 }
 
 void SdlAudioBackend::update(double) {
@@ -115,7 +119,8 @@ void SdlAudioBackend::mix(float* out, int frames) {
         std::size_t i = 0;
         while (i < n) {
             std::size_t take = std::min(n - i, s.size() - v.pos);
-            for (std::size_t k = 0; k < take; ++k) out[i + k] += s[v.pos + k] * g;
+            for (std::size_t k = 0; k < take; ++k)
+                out[i + k] += s[v.pos + k] * g;
             i += take;
             v.pos += take;
             if (v.pos >= s.size()) {
@@ -130,7 +135,8 @@ void SdlAudioBackend::mix(float* out, int frames) {
     // Many voices at once saturate softly instead of clipping hard.
     for (std::size_t i = 0; i < n; ++i) {
         float x = out[i];
-        if (x > 0.8f || x < -0.8f) out[i] = std::copysign(0.8f + 0.2f * std::tanh((std::abs(x) - 0.8f) / 0.2f), x);
+        if (x > 0.8f || x < -0.8f)
+            out[i] = std::copysign(0.8f + 0.2f * std::tanh((std::abs(x) - 0.8f) / 0.2f), x);
     }
 }
 

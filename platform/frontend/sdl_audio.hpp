@@ -15,7 +15,7 @@
 namespace ape {
 
 class SdlAudioBackend : public AudioBackend {
-public:
+  public:
     explicit SdlAudioBackend(const SoundLibrary& library, const float* masterVolume = nullptr);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
@@ -36,7 +36,7 @@ public:
     // Mixes `frames` stereo frames into out (2 floats a frame); the device callback uses this.
     void mix(float* out, int frames);
 
-private:
+  private:
     struct Clip {
         std::vector<float> samples; // interleaved stereo at rate_
     };

@@ -6,9 +6,9 @@
 #include "platform/ui/ui.hpp"
 #include "platform/ui/ui_events.hpp"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,7 +27,9 @@ ImU32 col(Colour c, float alphaScale = 1) {
     auto b = [](float x) { return static_cast<int>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255)); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alphaScale));
 }
-Colour scaled(Colour c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Colour scaled(Colour c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 Colour greyed(Colour c) {
     float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     return {0.5f * l + 0.25f, 0.5f * l + 0.25f, 0.5f * l + 0.25f, c.a * 0.6f};
@@ -35,7 +37,8 @@ Colour greyed(Colour c) {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -47,8 +50,8 @@ SpriteShape shapeOf(std::string_view sprite) {
     auto has = [&](const char* w) { return s.find(w) != std::string::npos; };
     if (has("ring") || has("outline")) return SpriteShape::Ring;
     if (has("heart")) return SpriteShape::Heart;
-    if (has("circle") || has("round") || has("knob") || has("dot") || has("joystick") || has("ball") || has("coin") ||
-        has("disc"))
+    if (has("circle") || has("round") || has("knob") || has("dot") || has("joystick") || has("ball") ||
+        has("coin") || has("disc"))
         return SpriteShape::Ellipse;
     return SpriteShape::Rounded;
 }
@@ -81,13 +84,15 @@ void shape(ImDrawList* dl, const Rect& r, SpriteShape s, ImU32 c) {
         ellipse(dl, mid, rad, c, true);
         break;
     case SpriteShape::Ring:
-        ellipse(dl, mid, ImVec2(rad.x * 0.92f, rad.y * 0.92f), c, false, std::max(2.0f, std::min(r.width, r.height) * 0.08f));
+        ellipse(dl, mid, ImVec2(rad.x * 0.92f, rad.y * 0.92f), c, false,
+                std::max(2.0f, std::min(r.width, r.height) * 0.08f));
         break;
     case SpriteShape::Heart: {
         float w = r.width, h = r.height;
         ellipse(dl, ImVec2(a.x + w * 0.3f, a.y + h * 0.32f), ImVec2(w * 0.26f, h * 0.26f), c, true);
         ellipse(dl, ImVec2(a.x + w * 0.7f, a.y + h * 0.32f), ImVec2(w * 0.26f, h * 0.26f), c, true);
-        dl->AddTriangleFilled(ImVec2(a.x + w * 0.06f, a.y + h * 0.42f), ImVec2(a.x + w * 0.94f, a.y + h * 0.42f),
+        dl->AddTriangleFilled(ImVec2(a.x + w * 0.06f, a.y + h * 0.42f),
+                              ImVec2(a.x + w * 0.94f, a.y + h * 0.42f),
                               ImVec2(a.x + w * 0.5f, a.y + h * 0.95f), c);
         break;
     }
@@ -120,8 +125,9 @@ void drawImage(ImDrawList* dl, const Rect& r, const Image& img, Colour c) {
         float a0 = -kPi / 2;
         for (int i = 0; i < seg; ++i) {
             float t0 = a0 + 2 * kPi * f * i / seg, t1 = a0 + 2 * kPi * f * (i + 1) / seg;
-            dl->AddTriangleFilled(m, ImVec2(m.x + std::cos(t0) * r.width / 2, m.y + std::sin(t0) * r.height / 2),
-                                  ImVec2(m.x + std::cos(t1) * r.width / 2, m.y + std::sin(t1) * r.height / 2), col(c));
+            dl->AddTriangleFilled(
+                m, ImVec2(m.x + std::cos(t0) * r.width / 2, m.y + std::sin(t0) * r.height / 2),
+                ImVec2(m.x + std::cos(t1) * r.width / 2, m.y + std::sin(t1) * r.height / 2), col(c));
         }
         break;
     }
@@ -130,9 +136,13 @@ void drawImage(ImDrawList* dl, const Rect& r, const Image& img, Colour c) {
 
 } // namespace
 
-const char* UiRenderer::fontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+const char* UiRenderer::fontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
-UiRenderer::~UiRenderer() { shutdown(); }
+UiRenderer::~UiRenderer() {
+    shutdown();
+}
 
 bool UiRenderer::init(SDL_Window* window, void* glContext, std::string* error) {
     IMGUI_CHECKVERSION();
@@ -149,7 +159,8 @@ bool UiRenderer::init(SDL_Window* window, void* glContext, std::string* error) {
             ImFontConfig cfg;
             cfg.OversampleH = 2;
             cfg.OversampleV = 1;
-            fonts_[b][i] = haveFont ? io.Fonts->AddFontFromFileTTF(b ? bold : regular, sizes_[i], &cfg) : nullptr;
+            fonts_[b][i] =
+                haveFont ? io.Fonts->AddFontFromFileTTF(b ? bold : regular, sizes_[i], &cfg) : nullptr;
             if (!fonts_[b][i]) fonts_[b][i] = io.Fonts->AddFontDefault();
         }
     if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) {
@@ -184,8 +195,8 @@ ImFont* UiRenderer::font(float size, bool bold) const {
     return fonts_[b][2];
 }
 
-void UiRenderer::drawText(ImDrawList* dl, const Rect& r, const std::vector<TextRun>& runs, float size, TextAlign align,
-                          bool outline, float unitScale) {
+void UiRenderer::drawText(ImDrawList* dl, const Rect& r, const std::vector<TextRun>& runs, float size,
+                          TextAlign align, bool outline, float unitScale) {
     struct Piece {
         std::string text;
         ImFont* font;
@@ -213,8 +224,10 @@ void UiRenderer::drawText(ImDrawList* dl, const Rect& r, const std::vector<TextR
             }
             // A word and the spaces after it.
             std::size_t j = i;
-            while (j < run.text.size() && run.text[j] != ' ' && run.text[j] != '\n') ++j;
-            while (j < run.text.size() && run.text[j] == ' ') ++j;
+            while (j < run.text.size() && run.text[j] != ' ' && run.text[j] != '\n')
+                ++j;
+            while (j < run.text.size() && run.text[j] == ' ')
+                ++j;
             std::string word = run.text.substr(i, j - i);
             float w = f->CalcTextSizeA(s, FLT_MAX, 0, word.c_str()).x;
             LineBox* line = &lines.back();
@@ -288,8 +301,10 @@ void UiRenderer::drawCanvases(World& w, ImDrawList* dl) {
                 if (!owner)
                     if (GameObject* p = o.parent()) owner = p->get<Button>();
                 if (owner && owner->enabled() && !owner->usable())
-                    for (auto& r : runs) r.colour = greyed(r.colour);
-                drawText(dl, el.rect, runs, static_cast<float>(text->fontSize) * scale, text->alignment, false, scale);
+                    for (auto& r : runs)
+                        r.colour = greyed(r.colour);
+                drawText(dl, el.rect, runs, static_cast<float>(text->fontSize) * scale, text->alignment,
+                         false, scale);
             }
         }
     }
@@ -304,7 +319,8 @@ void UiRenderer::drawGui(World& w, ImDrawList* dl) {
         ImVec2 a(r.x, r.y), b(r.x + r.width, r.y + r.height);
         switch (c.type) {
         case GuiCommand::Type::Label:
-            drawText(dl, r, parseRichText(c.text, c.style.colour), static_cast<float>(c.style.fontSize), c.style.alignment);
+            drawText(dl, r, parseRichText(c.text, c.style.colour), static_cast<float>(c.style.fontSize),
+                     c.style.alignment);
             break;
         case GuiCommand::Type::Texture:
             shape(dl, r, c.texture.empty() ? SpriteShape::Plain : shapeOf(c.texture), col(c.colour));
@@ -318,11 +334,13 @@ void UiRenderer::drawGui(World& w, ImDrawList* dl) {
         case GuiCommand::Type::Button: {
             bool over = r.contains(in.mousePosition());
             bool down = over && in.getMouseButton(0);
-            ImU32 fill = down ? IM_COL32(40, 44, 55, 235) : over ? IM_COL32(90, 96, 115, 235) : IM_COL32(64, 68, 82, 235);
+            ImU32 fill = down   ? IM_COL32(40, 44, 55, 235)
+                         : over ? IM_COL32(90, 96, 115, 235)
+                                : IM_COL32(64, 68, 82, 235);
             dl->AddRectFilled(a, b, fill, 5);
             dl->AddRect(a, b, IM_COL32(220, 220, 230, 160), 5);
-            drawText(dl, r, parseRichText(c.text, Colour{1, 1, 1, 1}), std::clamp(r.height * 0.45f, 12.0f, 28.0f),
-                     TextAlign::MiddleCenter);
+            drawText(dl, r, parseRichText(c.text, Colour{1, 1, 1, 1}),
+                     std::clamp(r.height * 0.45f, 12.0f, 28.0f), TextAlign::MiddleCenter);
             break;
         }
         }
@@ -342,16 +360,18 @@ void UiRenderer::drawDebug(World& w, const SceneRenderer& scene, const FrameTime
                   "%.1f fps   frame %.2f ms (worst %.2f)\nscene %s   objects %zu   routines %zu\n"
                   "drawn %d   culled %d   instances %d   draw calls %d   triangles %ld\n"
                   "time scale %.2f   touches %d   screen %d x %d",
-                  avg > 0 ? 1 / avg : 0.0f, avg * 1000, worst * 1000, w.sceneName.empty() ? "-" : w.sceneName.c_str(),
-                  w.objectCount(), w.routineCount(), s.objects, s.culled, s.instances, s.drawCalls, s.triangles,
-                  w.time().timeScale, w.input().touchCount(), w.screen().width, w.screen().height);
+                  avg > 0 ? 1 / avg : 0.0f, avg * 1000, worst * 1000,
+                  w.sceneName.empty() ? "-" : w.sceneName.c_str(), w.objectCount(), w.routineCount(),
+                  s.objects, s.culled, s.instances, s.drawCalls, s.triangles, w.time().timeScale,
+                  w.input().touchCount(), w.screen().width, w.screen().height);
     ImFont* f = font(16, false);
     ImVec2 size = f->CalcTextSizeA(16, FLT_MAX, 0, buf);
     dl->AddRectFilled(ImVec2(8, 8), ImVec2(20 + size.x, 20 + size.y), IM_COL32(0, 0, 0, 170), 4);
     dl->AddText(f, 16, ImVec2(14, 14), IM_COL32(230, 255, 200, 255), buf);
 }
 
-void UiRenderer::draw(World& w, const SceneRenderer& scene, const TouchOverlay& touch, const FrameTimes& times) {
+void UiRenderer::draw(World& w, const SceneRenderer& scene, const TouchOverlay& touch,
+                      const FrameTimes& times) {
     if (!ready_) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -364,8 +384,8 @@ void UiRenderer::draw(World& w, const SceneRenderer& scene, const TouchOverlay& 
     for (const WorldLabel& l : scene.labels()) {
         std::vector<TextRun> runs{{l.text, l.colour, true, false, 0}};
         float width = font(l.size, true)->CalcTextSizeA(l.size, FLT_MAX, 0, l.text.c_str()).x;
-        drawText(dl, {l.position.x - width / 2 - 2, l.position.y - l.size / 2, width + 4, l.size * 1.2f}, runs, l.size,
-                 TextAlign::MiddleCenter, true);
+        drawText(dl, {l.position.x - width / 2 - 2, l.position.y - l.size / 2, width + 4, l.size * 1.2f},
+                 runs, l.size, TextAlign::MiddleCenter, true);
     }
     drawCanvases(w, dl);
     drawGui(w, dl);
@@ -395,7 +415,8 @@ void UiRenderer::draw(World& w, const SceneRenderer& scene, const TouchOverlay& 
         }
         for (auto& b : touch.buttons) {
             ImVec2 c(b.centre.x, b.centre.y);
-            fg->AddCircleFilled(c, b.radius, b.held ? IM_COL32(255, 200, 80, 190) : IM_COL32(0, 0, 0, 70), 40);
+            fg->AddCircleFilled(c, b.radius, b.held ? IM_COL32(255, 200, 80, 190) : IM_COL32(0, 0, 0, 70),
+                                40);
             fg->AddCircle(c, b.radius, IM_COL32(255, 255, 255, 160), 40, 3);
             float s = std::clamp(b.radius * 0.42f, 12.0f, 40.0f);
             drawText(fg, {b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius},

@@ -29,7 +29,7 @@ struct FrameTimes {
 };
 
 class UiRenderer {
-public:
+  public:
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -46,12 +46,12 @@ public:
 
     static const char* fontPath();
 
-private:
+  private:
     ImFont* font(float size, bool bold) const;
     void drawCanvases(World& w, ImDrawList* dl);
     void drawGui(World& w, ImDrawList* dl);
-    void drawText(ImDrawList* dl, const struct Rect& r, const std::vector<TextRun>& runs, float size, TextAlign align,
-                  bool outline = false, float unitScale = 1);
+    void drawText(ImDrawList* dl, const struct Rect& r, const std::vector<TextRun>& runs, float size,
+                  TextAlign align, bool outline = false, float unitScale = 1);
     void drawDebug(World& w, const SceneRenderer& scene, const FrameTimes& times, ImDrawList* dl);
 
     bool ready_ = false;

@@ -35,7 +35,9 @@ APE_REGISTER(ModelRenderer, t) {
     t.field("castShadows", &ModelRenderer::castShadows);
 }
 
-APE_REGISTER(Material, t) { t.field("emission", &Material::emission); }
+APE_REGISTER(Material, t) {
+    t.field("emission", &Material::emission);
+}
 
 APE_REGISTER(LineRenderer, t) {
     t.field("positions", &LineRenderer::positions);
@@ -125,24 +127,28 @@ Colour ModelRenderer::partColour(const ModelPart& part) const {
 
 // ---- LineRenderer
 
-void LineRenderer::setPositionCount(int n) { positions.resize(static_cast<std::size_t>(std::max(0, n)), Vec3(0.0f)); }
+void LineRenderer::setPositionCount(int n) {
+    positions.resize(static_cast<std::size_t>(std::max(0, n)), Vec3(0.0f));
+}
 
 void LineRenderer::setPosition(int i, Vec3 p) {
     if (i < 0) return;
-    if (static_cast<std::size_t>(i) >= positions.size()) positions.resize(static_cast<std::size_t>(i) + 1, Vec3(0.0f));
+    if (static_cast<std::size_t>(i) >= positions.size())
+        positions.resize(static_cast<std::size_t>(i) + 1, Vec3(0.0f));
     positions[static_cast<std::size_t>(i)] = p;
 }
 
 Vec3 LineRenderer::position(int i) const {
     return i >= 0 && static_cast<std::size_t>(i) < positions.size() ? positions[static_cast<std::size_t>(i)]
-                                                                     : Vec3(0.0f);
+                                                                    : Vec3(0.0f);
 }
 
 std::vector<Vec3> LineRenderer::worldPositions() const {
     if (useWorldSpace) return positions;
     std::vector<Vec3> out;
     out.reserve(positions.size());
-    for (auto& p : positions) out.push_back(transform().transformPoint(p));
+    for (auto& p : positions)
+        out.push_back(transform().transformPoint(p));
     return out;
 }
 
@@ -162,12 +168,20 @@ void Decal::onUpdate() {
 
 // ---- HitFlash
 
-void HitFlash::Flash() { left_ = std::max(duration, 0.0f); }
-void HitFlash::Flinch(Vec3) { Flash(); }
+void HitFlash::Flash() {
+    left_ = std::max(duration, 0.0f);
+}
+void HitFlash::Flinch(Vec3) {
+    Flash();
+}
 
-float HitFlash::amount() const { return duration > 0 ? std::clamp(left_ / duration, 0.0f, 1.0f) : 0.0f; }
+float HitFlash::amount() const {
+    return duration > 0 ? std::clamp(left_ / duration, 0.0f, 1.0f) : 0.0f;
+}
 
-void HitFlash::onUpdate() { left_ = std::max(0.0f, left_ - time().deltaTime); }
+void HitFlash::onUpdate() {
+    left_ = std::max(0.0f, left_ - time().deltaTime);
+}
 
 // ---- PopupText
 
@@ -214,7 +228,9 @@ Vec3 BurstEffect::piecePosition(int i) const {
     return transform().position() + dir * v * t - Vec3(0, 0.5f * gravity * t * t, 0);
 }
 
-float BurstEffect::pieceScale() const { return lifetime > 0 ? std::clamp(1 - age_ / lifetime, 0.0f, 1.0f) : 1.0f; }
+float BurstEffect::pieceScale() const {
+    return lifetime > 0 ? std::clamp(1 - age_ / lifetime, 0.0f, 1.0f) : 1.0f;
+}
 
 void BurstEffect::onUpdate() {
     age_ += time().deltaTime;
@@ -270,7 +286,9 @@ void LightingSettings::SetNight(bool on) {
     }
 }
 
-void LightingSettings::onCreate() { amount_ = isNight ? 1.0f : 0.0f; }
+void LightingSettings::onCreate() {
+    amount_ = isNight ? 1.0f : 0.0f;
+}
 
 void LightingSettings::onUpdate() {
     float target = isNight ? 1.0f : 0.0f;

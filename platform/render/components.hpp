@@ -23,7 +23,7 @@ struct PartColour {
 // object or its nearest parent.
 class ModelRenderer : public Behaviour {
     APE_TYPE(ModelRenderer)
-public:
+  public:
     std::string model;
     Colour tint{1, 1, 1, 1};         // multiplies every part's colour
     std::vector<PartColour> colours; // replaces the colour of matching parts
@@ -42,14 +42,14 @@ public:
 // plain colour whatever the light (lamps, police lights, signs, screens).
 class Material : public Behaviour {
     APE_TYPE(Material)
-public:
+  public:
     float emission = 0;
 };
 
 // A polyline, as the watch posts' sight lines use.
 class LineRenderer : public Behaviour {
     APE_TYPE(LineRenderer)
-public:
+  public:
     std::vector<Vec3> positions;
     bool useWorldSpace = true; // else the points are in the object's space
     float width = 0.05f;
@@ -69,7 +69,7 @@ enum class BillboardShape { Quad, Disc };
 // A flat sign that always faces the camera, with optional text.
 class Billboard : public Behaviour {
     APE_TYPE(Billboard)
-public:
+  public:
     Vec3 size{1, 1, 0}; // width, height
     Vec3 offset{0.0f};  // centre, in the object's space
     Colour colour{1, 1, 1, 1};
@@ -85,7 +85,7 @@ enum class DecalShape { Square, Round, Footprint, Pawprint };
 // A flat mark on the ground (footprints, shadows, puddles), fading out at the end of its life.
 class Decal : public Behaviour {
     APE_TYPE(Decal)
-public:
+  public:
     DecalShape shape = DecalShape::Round;
     Vec3 size{0.4f, 0, 0.4f}; // x and z extents
     Colour colour{0.1f, 0.08f, 0.06f, 0.6f};
@@ -97,14 +97,14 @@ public:
     float opacity() const; // 0..1 of colour.a
     void onUpdate() override;
 
-private:
+  private:
     float age_ = 0;
 };
 
 // Tints an object's models and meshes for a moment; flashes on "Flinch" (an attack's hit) too.
 class HitFlash : public Behaviour {
     APE_TYPE(HitFlash)
-public:
+  public:
     Colour colour{1, 0.25f, 0.2f, 1};
     float duration = 0.25f;
 
@@ -113,7 +113,7 @@ public:
     float amount() const; // 1 when a flash starts, falling to 0
     void onUpdate() override;
 
-private:
+  private:
     float left_ = 0;
 };
 
@@ -121,7 +121,7 @@ private:
 // With `text` empty it shows the text of a Text component on the object or its children.
 class PopupText : public Behaviour {
     APE_TYPE(PopupText)
-public:
+  public:
     std::string text;
     Colour colour{1, 0.92f, 0.3f, 1};
     int fontSize = 22;
@@ -134,14 +134,14 @@ public:
     float age() const { return age_; }
     void onUpdate() override;
 
-private:
+  private:
     float age_ = 0;
 };
 
 // A short burst of small pieces flying out and falling (hit sparks, splashes, dust), then gone.
 class BurstEffect : public Behaviour {
     APE_TYPE(BurstEffect)
-public:
+  public:
     Colour colour{1, 0.85f, 0.3f, 1};
     MeshShape shape = MeshShape::Box;
     int count = 10;
@@ -158,7 +158,7 @@ public:
     float pieceScale() const;
     void onUpdate() override;
 
-private:
+  private:
     float age_ = 0;
 };
 
@@ -183,7 +183,7 @@ LightSet nightDefaults();
 // cameras' background.
 class LightingSettings : public Behaviour {
     APE_TYPE(LightingSettings)
-public:
+  public:
     LightSet day;
     LightSet night = nightDefaults();
     bool isNight = false;
@@ -203,7 +203,7 @@ public:
     void onUpdate() override;
     void apply();
 
-private:
+  private:
     float amount_ = 0;
 };
 

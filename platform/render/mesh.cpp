@@ -15,7 +15,9 @@ struct Builder {
         m.vertices.push_back({p, n});
         return static_cast<std::uint32_t>(m.vertices.size() - 1);
     }
-    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
     // A flat-shaded face; corners counter-clockwise seen from outside.
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
         Vec3 n = glm::normalize(glm::cross(b - a, c - a));
@@ -53,7 +55,9 @@ MeshData box() {
     return b.done();
 }
 
-Vec3 ring(float angle, float radius, float y) { return {radius * std::sin(angle), y, radius * std::cos(angle)}; }
+Vec3 ring(float angle, float radius, float y) {
+    return {radius * std::sin(angle), y, radius * std::cos(angle)};
+}
 
 // Latitude bands of a sphere of radius r from polar angle a0 to a1, centred at cy; flat facets.
 void sphereBands(Builder& b, int seg, int rings, float r, float cy, float a0, float a1) {
@@ -105,7 +109,8 @@ MeshData frustumShape(int seg, float topRadius) {
         else
             b.flatTri(Vec3(0, h, 0), ring(p0, r, -h), ring(p1, r, -h));
         // Bottom cap, seen from below.
-        b.tri(b.add(Vec3(0, -h, 0), {0, -1, 0}), b.add(ring(p1, r, -h), {0, -1, 0}), b.add(ring(p0, r, -h), {0, -1, 0}));
+        b.tri(b.add(Vec3(0, -h, 0), {0, -1, 0}), b.add(ring(p1, r, -h), {0, -1, 0}),
+              b.add(ring(p0, r, -h), {0, -1, 0}));
         if (topRadius > 0)
             b.tri(b.add(Vec3(0, h, 0), {0, 1, 0}), b.add(ring(p0, topRadius, h), {0, 1, 0}),
                   b.add(ring(p1, topRadius, h), {0, 1, 0}));
@@ -157,7 +162,8 @@ MeshData makeQuad(bool disc, int segments) {
     int seg = std::max(3, segments);
     for (int j = 0; j < seg; ++j) {
         float p0 = 2 * kPi * j / seg, p1 = 2 * kPi * (j + 1) / seg;
-        b.tri(b.add(Vec3(0.0f), {0, 1, 0}), b.add(ring(p0, 0.5f, 0), {0, 1, 0}), b.add(ring(p1, 0.5f, 0), {0, 1, 0}));
+        b.tri(b.add(Vec3(0.0f), {0, 1, 0}), b.add(ring(p0, 0.5f, 0), {0, 1, 0}),
+              b.add(ring(p1, 0.5f, 0), {0, 1, 0}));
     }
     return b.done();
 }

@@ -76,7 +76,8 @@ Model person(std::string name, const Outfit& o) {
         b.add(s + "Shoe", leg, S::Box, {x, 0.05f, 0.04f}, {0.2f, 0.1f, 0.3f}, o.shoes, {}, Vec3(x, 0.9f, 0));
         float ax = 0.33f * side;
         b.add(s + "Arm", arm, S::Box, {ax, 1.22f, 0}, {0.14f, 0.58f, 0.16f}, o.shirt, {}, Vec3(ax, 1.5f, 0));
-        b.add(s + "Hand", arm, S::Sphere, {ax, 0.88f, 0}, {0.13f, 0.14f, 0.13f}, o.skin, {}, Vec3(ax, 1.5f, 0));
+        b.add(s + "Hand", arm, S::Sphere, {ax, 0.88f, 0}, {0.13f, 0.14f, 0.13f}, o.skin, {},
+              Vec3(ax, 1.5f, 0));
     }
     b.add("Torso", R::Body, S::Box, {0, 1.22f, 0}, {0.5f, 0.62f, 0.28f}, o.shirt);
     if (o.belt) b.add("Belt", R::Body, S::Box, {0, 0.93f, 0}, {0.52f, 0.07f, 0.3f}, *o.belt);
@@ -90,9 +91,11 @@ Model person(std::string name, const Outfit& o) {
           Vec3(0, 1.55f, 0));
     if (o.cap) {
         b.add("Cap", R::Head, S::Cylinder, {0, 1.86f, 0}, {0.3f, 0.08f, 0.3f}, *o.cap, {}, Vec3(0, 1.55f, 0));
-        b.add("Peak", R::Head, S::Box, {0, 1.83f, 0.16f}, {0.22f, 0.025f, 0.12f}, *o.cap, {}, Vec3(0, 1.55f, 0));
+        b.add("Peak", R::Head, S::Box, {0, 1.83f, 0.16f}, {0.22f, 0.025f, 0.12f}, *o.cap, {},
+              Vec3(0, 1.55f, 0));
     } else {
-        b.add("Hair", R::Head, S::Sphere, {0, 1.8f, -0.02f}, {0.29f, 0.16f, 0.28f}, o.hair, {}, Vec3(0, 1.55f, 0));
+        b.add("Hair", R::Head, S::Sphere, {0, 1.8f, -0.02f}, {0.29f, 0.16f, 0.28f}, o.hair, {},
+              Vec3(0, 1.55f, 0));
     }
     return b.done();
 }
@@ -110,8 +113,8 @@ Model ape(std::string name, Colour fur, Colour face, float scale = 1) {
         b.add(s + "Leg", leg, S::Capsule, v(x, 0.33f, 0), v(0.22f, 0.5f, 0.24f), fur, {}, v(x, 0.58f, 0));
         b.add(s + "Foot", leg, S::Box, v(x, 0.05f, 0.07f), v(0.2f, 0.1f, 0.32f), face, {}, v(x, 0.58f, 0));
         float ax = 0.43f * side;
-        b.add(s + "Arm", arm, S::Capsule, v(ax, 0.92f, 0.04f), v(0.19f, 0.76f, 0.19f), fur, Vec3(0, 0, -6.0f * side),
-              v(ax * 0.93f, 1.24f, 0.02f));
+        b.add(s + "Arm", arm, S::Capsule, v(ax, 0.92f, 0.04f), v(0.19f, 0.76f, 0.19f), fur,
+              Vec3(0, 0, -6.0f * side), v(ax * 0.93f, 1.24f, 0.02f));
         b.add(s + "Hand", arm, S::Sphere, v(ax * 1.06f, 0.53f, 0.06f), v(0.2f, 0.17f, 0.22f), face, {},
               v(ax * 0.93f, 1.24f, 0.02f));
     }
@@ -141,19 +144,22 @@ Model car(std::string name, Colour paint, bool police) {
     b.add("Chassis", R::Static, S::Box, {0, 0.62f, 0}, {1.8f, 0.6f, 4.1f}, paint);
     b.add("Bumper", R::Static, S::Box, {0, 0.42f, 2.05f}, {1.84f, 0.2f, 0.12f}, hex(0x333333));
     b.add("RearBumper", R::Static, S::Box, {0, 0.42f, -2.05f}, {1.84f, 0.2f, 0.12f}, hex(0x333333));
-    b.add("Cabin", R::Static, S::Box, {0, 1.17f, -0.25f}, {1.62f, 0.52f, 2.1f}, police ? hex(0xf2f2f2) : paint);
+    b.add("Cabin", R::Static, S::Box, {0, 1.17f, -0.25f}, {1.62f, 0.52f, 2.1f},
+          police ? hex(0xf2f2f2) : paint);
     b.add("Windscreen", R::Static, S::Box, {0, 1.17f, 0.81f}, {1.5f, 0.42f, 0.04f}, glass);
     b.add("RearWindow", R::Static, S::Box, {0, 1.17f, -1.31f}, {1.5f, 0.42f, 0.04f}, glass);
     b.add("LeftWindows", R::Static, S::Box, {-0.815f, 1.19f, -0.25f}, {0.04f, 0.36f, 1.8f}, glass);
     b.add("RightWindows", R::Static, S::Box, {0.815f, 1.19f, -0.25f}, {0.04f, 0.36f, 1.8f}, glass);
     for (int side = -1; side <= 1; side += 2) {
-        b.add("Headlight", R::Static, S::Box, {0.62f * side, 0.7f, 2.06f}, {0.32f, 0.14f, 0.04f}, hex(0xfff3b0));
-        b.add("TailLight", R::Static, S::Box, {0.62f * side, 0.7f, -2.06f}, {0.32f, 0.12f, 0.04f}, hex(0xc0182a));
+        b.add("Headlight", R::Static, S::Box, {0.62f * side, 0.7f, 2.06f}, {0.32f, 0.14f, 0.04f},
+              hex(0xfff3b0));
+        b.add("TailLight", R::Static, S::Box, {0.62f * side, 0.7f, -2.06f}, {0.32f, 0.12f, 0.04f},
+              hex(0xc0182a));
         for (int end = -1; end <= 1; end += 2) {
             Vec3 at{0.86f * side, 0.36f, 1.3f * end};
             b.add("Wheel", R::Wheel, S::Cylinder, at, {0.72f, 0.28f, 0.72f}, tyre, {0, 0, 90});
-            b.add("Hub", R::Wheel, S::Cylinder, at + Vec3(0.03f * side, 0, 0), {0.36f, 0.28f, 0.36f}, hub, {0, 0, 90},
-                  at);
+            b.add("Hub", R::Wheel, S::Cylinder, at + Vec3(0.03f * side, 0, 0), {0.36f, 0.28f, 0.36f}, hub,
+                  {0, 0, 90}, at);
         }
     }
     if (police) {
@@ -169,12 +175,14 @@ Model bike() {
     B b("bike");
     Colour frame = hex(0xc0392b), tyre = hex(0x1a1a1a);
     for (int end = -1; end <= 1; end += 2)
-        b.add("Wheel", R::Wheel, S::Cylinder, {0, 0.34f, 0.62f * end}, {0.68f, 0.08f, 0.68f}, tyre, {0, 0, 90});
+        b.add("Wheel", R::Wheel, S::Cylinder, {0, 0.34f, 0.62f * end}, {0.68f, 0.08f, 0.68f}, tyre,
+              {0, 0, 90});
     b.add("Frame", R::Static, S::Box, {0, 0.6f, 0}, {0.08f, 0.08f, 1.1f}, frame, {-8, 0, 0});
     b.add("Fork", R::Static, S::Box, {0, 0.62f, 0.55f}, {0.06f, 0.6f, 0.06f}, frame, {-18, 0, 0});
     b.add("Seat", R::Static, S::Box, {0, 0.92f, -0.3f}, {0.16f, 0.06f, 0.3f}, hex(0x222222));
     b.add("Tank", R::Static, S::Box, {0, 0.78f, 0.12f}, {0.26f, 0.2f, 0.46f}, frame);
-    b.add("Handlebar", R::Static, S::Cylinder, {0, 0.95f, 0.47f}, {0.05f, 0.6f, 0.05f}, hex(0x444444), {0, 0, 90});
+    b.add("Handlebar", R::Static, S::Cylinder, {0, 0.95f, 0.47f}, {0.05f, 0.6f, 0.05f}, hex(0x444444),
+          {0, 0, 90});
     return b.done();
 }
 
@@ -207,8 +215,8 @@ Model tree(std::string name, float height, bool pine) {
                   {w, height * 0.32f, w}, i % 2 ? leaf2 : leaf);
         }
     } else {
-        b.add("Crown", R::Static, S::Sphere, {0, trunk + height * 0.22f, 0}, {height * 0.5f, height * 0.44f, height * 0.5f},
-              leaf);
+        b.add("Crown", R::Static, S::Sphere, {0, trunk + height * 0.22f, 0},
+              {height * 0.5f, height * 0.44f, height * 0.5f}, leaf);
         b.add("Crown2", R::Static, S::Sphere, {height * 0.15f, trunk + height * 0.33f, 0.1f},
               {height * 0.32f, height * 0.3f, height * 0.32f}, leaf2);
         b.add("Crown3", R::Static, S::Sphere, {-height * 0.14f, trunk + height * 0.28f, -0.12f},
@@ -221,8 +229,8 @@ Model palm() {
     B b("palm");
     Colour bark = hex(0x9b7a4f), leaf = hex(0x3c9a3c);
     for (int i = 0; i < 4; ++i)
-        b.add("Trunk", R::Static, S::Cylinder, {0.06f * i, 0.55f + i * 1.0f, 0}, {0.3f - 0.03f * i, 1.05f, 0.3f - 0.03f * i},
-              i % 2 ? bark : hex(0x8a6a42), {0, 0, -3.0f * i});
+        b.add("Trunk", R::Static, S::Cylinder, {0.06f * i, 0.55f + i * 1.0f, 0},
+              {0.3f - 0.03f * i, 1.05f, 0.3f - 0.03f * i}, i % 2 ? bark : hex(0x8a6a42), {0, 0, -3.0f * i});
     for (int i = 0; i < 6; ++i)
         b.add("Frond", R::Static, S::Box, {0.25f, 4.1f, 0}, {0.35f, 0.05f, 1.9f}, leaf, {25, 60.0f * i, 0},
               Vec3(0.25f, 4.1f, 0));
@@ -239,7 +247,8 @@ Model house(std::string name, Colour walls, Colour roof, float w, float d, float
     for (int side = -1; side <= 1; side += 2)
         b.add("Window", R::Static, S::Box, {w * 0.3f * side, h * 0.55f, d / 2 + 0.01f}, {0.9f, 0.8f, 0.06f},
               hex(0x9cc9e8));
-    b.add("Chimney", R::Static, S::Box, {w * 0.28f, h + r * 0.35f, -d * 0.2f}, {0.4f, 1.0f, 0.4f}, hex(0x8a4b3a));
+    b.add("Chimney", R::Static, S::Box, {w * 0.28f, h + r * 0.35f, -d * 0.2f}, {0.4f, 1.0f, 0.4f},
+          hex(0x8a4b3a));
     return b.done();
 }
 
@@ -251,8 +260,9 @@ Model building() {
     for (int floor = 0; floor < 4; ++floor)
         for (int c = 0; c < 3; ++c)
             for (int face = -1; face <= 1; face += 2)
-                b.add("Window", R::Static, S::Box, {-2.6f + 2.6f * c, 3 + 3.0f * floor, face * (d / 2 + 0.02f)},
-                      {1.4f, 1.5f, 0.05f}, hex(0x7fa8c9));
+                b.add("Window", R::Static, S::Box,
+                      {-2.6f + 2.6f * c, 3 + 3.0f * floor, face * (d / 2 + 0.02f)}, {1.4f, 1.5f, 0.05f},
+                      hex(0x7fa8c9));
     b.add("Entrance", R::Static, S::Box, {0, 1.2f, d / 2 + 0.02f}, {2.0f, 2.4f, 0.05f}, hex(0x3a3a3a));
     return b.done();
 }
@@ -278,8 +288,11 @@ Model bars(std::string name, float width, float height, bool gate) {
     b.add("Middle", R::Static, S::Box, {0, height * 0.5f, 0}, {width, 0.06f, 0.08f}, iron);
     int n = std::max(2, static_cast<int>(width / 0.22f));
     for (int i = 0; i <= n; ++i)
-        b.add("Bar", R::Static, S::Cylinder, {-width / 2 + width * i / n, height / 2, 0}, {0.05f, height, 0.05f}, iron);
-    if (gate) b.add("Lock", R::Static, S::Box, {width * 0.35f, height * 0.5f, 0.06f}, {0.16f, 0.2f, 0.08f}, hex(0xc9a227));
+        b.add("Bar", R::Static, S::Cylinder, {-width / 2 + width * i / n, height / 2, 0},
+              {0.05f, height, 0.05f}, iron);
+    if (gate)
+        b.add("Lock", R::Static, S::Box, {width * 0.35f, height * 0.5f, 0.06f}, {0.16f, 0.2f, 0.08f},
+              hex(0xc9a227));
     return b.done();
 }
 
@@ -287,13 +300,14 @@ Model watchTower() {
     B b("watch_tower");
     Colour wood = hex(0x7b5a3a), roof = hex(0x5a3028);
     for (int i = 0; i < 4; ++i)
-        b.add("Leg", R::Static, S::Box, {(i & 1 ? 1.1f : -1.1f), 2.5f, (i & 2 ? 1.1f : -1.1f)}, {0.2f, 5, 0.2f}, wood);
+        b.add("Leg", R::Static, S::Box, {(i & 1 ? 1.1f : -1.1f), 2.5f, (i & 2 ? 1.1f : -1.1f)},
+              {0.2f, 5, 0.2f}, wood);
     b.add("Floor", R::Static, S::Box, {0, 5, 0}, {2.8f, 0.2f, 2.8f}, wood);
     b.add("Rail", R::Static, S::Box, {0, 5.5f, 0}, {2.8f, 0.8f, 2.8f}, hex(0x8b6a4a));
     b.add("Roof", R::Static, S::Cone, {0, 7.0f, 0}, {3.6f, 1.2f, 3.6f}, roof);
     for (int i = 0; i < 4; ++i)
-        b.add("Post", R::Static, S::Box, {(i & 1 ? 1.3f : -1.3f), 6.0f, (i & 2 ? 1.3f : -1.3f)}, {0.12f, 1.6f, 0.12f},
-              wood);
+        b.add("Post", R::Static, S::Box, {(i & 1 ? 1.3f : -1.3f), 6.0f, (i & 2 ? 1.3f : -1.3f)},
+              {0.12f, 1.6f, 0.12f}, wood);
     b.add("Lamp", R::Static, S::Cylinder, {0, 6.1f, 1.45f}, {0.3f, 0.3f, 0.3f}, hex(0xfff2a8), {90, 0, 0});
     return b.done();
 }
@@ -301,8 +315,10 @@ Model watchTower() {
 Model fence() {
     B b("fence");
     Colour wood = hex(0x9c7a52);
-    for (int i = 0; i < 3; ++i) b.add("Post", R::Static, S::Box, {-1.5f + 1.5f * i, 0.6f, 0}, {0.12f, 1.2f, 0.12f}, wood);
-    for (int i = 0; i < 2; ++i) b.add("Rail", R::Static, S::Box, {0, 0.4f + 0.5f * i, 0}, {3.1f, 0.1f, 0.05f}, wood);
+    for (int i = 0; i < 3; ++i)
+        b.add("Post", R::Static, S::Box, {-1.5f + 1.5f * i, 0.6f, 0}, {0.12f, 1.2f, 0.12f}, wood);
+    for (int i = 0; i < 2; ++i)
+        b.add("Rail", R::Static, S::Box, {0, 0.4f + 0.5f * i, 0}, {3.1f, 0.1f, 0.05f}, wood);
     return b.done();
 }
 
@@ -345,7 +361,8 @@ Model bananas() {
     Colour y = hex(0xf2d53c);
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i)
-            b.add("Piece", R::Static, S::Capsule, {-0.1f + 0.1f * i, 0.08f + (i == 1 ? 0.0f : 0.04f), -0.12f + 0.08f * k},
+            b.add("Piece", R::Static, S::Capsule,
+                  {-0.1f + 0.1f * i, 0.08f + (i == 1 ? 0.0f : 0.04f), -0.12f + 0.08f * k},
                   {0.08f, 0.12f, 0.08f}, k % 2 ? y : hex(0xe8c52a), {0, 0, 60.0f - 60.0f * i});
     b.add("Stem", R::Static, S::Box, {0, 0.2f, 0}, {0.05f, 0.1f, 0.3f}, hex(0x6b5a2a));
     return b.done();
@@ -379,8 +396,8 @@ Model bed() {
     B b("bed");
     b.add("Frame", R::Static, S::Box, {0, 0.25f, 0}, {1.0f, 0.3f, 2.0f}, hex(0x6d4c33));
     for (int i = 0; i < 4; ++i)
-        b.add("Leg", R::Static, S::Box, {(i & 1) ? 0.44f : -0.44f, 0.06f, (i & 2) ? 0.94f : -0.94f}, {0.1f, 0.12f, 0.1f},
-              hex(0x5a3d28));
+        b.add("Leg", R::Static, S::Box, {(i & 1) ? 0.44f : -0.44f, 0.06f, (i & 2) ? 0.94f : -0.94f},
+              {0.1f, 0.12f, 0.1f}, hex(0x5a3d28));
     b.add("Mattress", R::Static, S::Box, {0, 0.45f, 0}, {0.95f, 0.14f, 1.95f}, hex(0xdedede));
     b.add("Blanket", R::Static, S::Box, {0, 0.5f, -0.25f}, {0.98f, 0.08f, 1.3f}, hex(0x5b7fb0));
     b.add("Pillow", R::Static, S::Box, {0, 0.56f, 0.75f}, {0.6f, 0.12f, 0.3f}, hex(0xf6f6f6));
@@ -393,8 +410,8 @@ Model table() {
     Colour wood = hex(0x8b5e3c);
     b.add("Top", R::Static, S::Box, {0, 0.75f, 0}, {1.4f, 0.08f, 0.8f}, wood);
     for (int i = 0; i < 4; ++i)
-        b.add("Leg", R::Static, S::Box, {(i & 1) ? 0.62f : -0.62f, 0.36f, (i & 2) ? 0.32f : -0.32f}, {0.08f, 0.72f, 0.08f},
-              wood);
+        b.add("Leg", R::Static, S::Box, {(i & 1) ? 0.62f : -0.62f, 0.36f, (i & 2) ? 0.32f : -0.32f},
+              {0.08f, 0.72f, 0.08f}, wood);
     return b.done();
 }
 
@@ -475,8 +492,10 @@ Model cage() {
     for (int side = 0; side < 4; ++side)
         for (int i = 0; i < 8; ++i) {
             float t = -1.05f + 2.1f * i / 7;
-            Vec3 p = side == 0 ? Vec3(t, 1.1f, 1.05f) : side == 1 ? Vec3(t, 1.1f, -1.05f) : side == 2 ? Vec3(1.05f, 1.1f, t)
-                                                                                                   : Vec3(-1.05f, 1.1f, t);
+            Vec3 p = side == 0   ? Vec3(t, 1.1f, 1.05f)
+                     : side == 1 ? Vec3(t, 1.1f, -1.05f)
+                     : side == 2 ? Vec3(1.05f, 1.1f, t)
+                                 : Vec3(-1.05f, 1.1f, t);
             b.add("Bar", R::Static, S::Cylinder, p, {0.05f, 2.2f, 0.05f}, iron);
         }
     return b.done();
@@ -640,7 +659,8 @@ const std::map<std::string, Model>& library() {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -660,7 +680,8 @@ const Model* findModel(std::string_view name) {
 
 std::vector<std::string> modelNames() {
     std::vector<std::string> out;
-    for (auto& [n, m] : library()) out.push_back(n);
+    for (auto& [n, m] : library())
+        out.push_back(n);
     return out;
 }
 

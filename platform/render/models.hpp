@@ -12,16 +12,16 @@
 namespace ape {
 
 enum class PartRole {
-    Body,     // the torso: leans with the upper body
-    Head,     // follows the body, nods and turns on its own
-    LeftArm,  // swings about `pivot` (the shoulder)
+    Body,    // the torso: leans with the upper body
+    Head,    // follows the body, nods and turns on its own
+    LeftArm, // swings about `pivot` (the shoulder)
     RightArm,
-    LeftLeg,  // swings about `pivot` (the hip)
+    LeftLeg, // swings about `pivot` (the hip)
     RightLeg,
     Tail,
-    Held,     // carried in the right hand: follows the right arm
-    Wheel,    // spins about its local x axis with speed
-    Static    // never posed (vehicle bodies, buildings)
+    Held,  // carried in the right hand: follows the right arm
+    Wheel, // spins about its local x axis with speed
+    Static // never posed (vehicle bodies, buildings)
 };
 
 struct ModelPart {
@@ -32,7 +32,7 @@ struct ModelPart {
     Vec3 size{1.0f};     // extents
     Vec3 rotation{0.0f}; // Euler degrees
     Colour colour;
-    Vec3 pivot{0.0f};    // the joint limbs turn about, model space
+    Vec3 pivot{0.0f}; // the joint limbs turn about, model space
 };
 
 struct Model {

@@ -19,7 +19,8 @@ constexpr float kTau = 2 * std::numbers::pi_v<float>;
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -29,7 +30,9 @@ bool has(const std::string& s, std::initializer_list<const char*> words) {
     return false;
 }
 
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+float clamp01(float x) {
+    return std::clamp(x, 0.0f, 1.0f);
+}
 float smooth(float a, float b, float x) {
     float t = clamp01((x - a) / (b - a));
     return t * t * (3 - 2 * t);
@@ -41,9 +44,9 @@ float bump(float x, float a, float peak, float b) {
 }
 
 // Which pose wins when several bool parameters are set.
-constexpr std::array kPriority = {PoseKind::Death,  PoseKind::Sleep, PoseKind::Hurt,     PoseKind::Surrender,
-                                  PoseKind::Attack, PoseKind::Throw, PoseKind::Eat,      PoseKind::Jump,
-                                  PoseKind::Swim,   PoseKind::Climb, PoseKind::Sit,      PoseKind::Celebrate,
+constexpr std::array kPriority = {PoseKind::Death,  PoseKind::Sleep, PoseKind::Hurt,      PoseKind::Surrender,
+                                  PoseKind::Attack, PoseKind::Throw, PoseKind::Eat,       PoseKind::Jump,
+                                  PoseKind::Swim,   PoseKind::Climb, PoseKind::Sit,       PoseKind::Celebrate,
                                   PoseKind::Run,    PoseKind::Walk,  PoseKind::LookAround};
 
 int rank(PoseKind k) {
@@ -53,7 +56,8 @@ int rank(PoseKind k) {
 }
 
 bool isSpeedParameter(const std::string& n) {
-    return n == "speed" || n == "forward" || n == "velocity" || n == "movespeed" || n == "move" || n == "vertical";
+    return n == "speed" || n == "forward" || n == "velocity" || n == "movespeed" || n == "move" ||
+           n == "vertical";
 }
 
 PoseInput fromAnimator(const Animator& a, std::string_view stateName) {
@@ -96,13 +100,14 @@ PoseKind poseFromName(std::string_view name) {
     std::string s = lower(name);
     if (has(s, {"death", "dead", "die", "dying", "killed"})) return PoseKind::Death;
     if (has(s, {"sleep", "lying", "lie_down", "liedown", "lie down"})) return PoseKind::Sleep;
-    if (has(s, {"hurt", "flinch", "damage", "pushed", "punched", "hit", "stagger", "knock"})) return PoseKind::Hurt;
+    if (has(s, {"hurt", "flinch", "damage", "pushed", "punched", "hit", "stagger", "knock"}))
+        return PoseKind::Hurt;
     if (has(s, {"surrender", "handsup", "hands up"})) return PoseKind::Surrender;
     if (has(s, {"sit", "seat", "drive", "ride"})) return PoseKind::Sit;
     if (has(s, {"eat", "drink", "chew", "feed"})) return PoseKind::Eat;
     if (has(s, {"throw", "toss"})) return PoseKind::Throw;
-    if (has(s, {"attack", "punch", "kick", "swing", "combo", "shoot", "shot", "fire", "strike", "bite", "slash",
-                "smash", "fight", "angry", "atk"}))
+    if (has(s, {"attack", "punch", "kick", "swing", "combo", "shoot", "shot", "fire", "strike", "bite",
+                "slash", "smash", "fight", "angry", "atk"}))
         return PoseKind::Attack;
     if (has(s, {"jump", "fall", "leap", "airborne", "inair", "in_air"})) return PoseKind::Jump;
     if (has(s, {"swim"})) return PoseKind::Swim;
@@ -181,7 +186,8 @@ PoseParams poseParams(const PoseInput& in) {
     case PoseKind::Run: {
         bool run = in.kind == PoseKind::Run;
         float f = run ? 2.6f : 1.7f;
-        if (in.speed > 0.1f) f = std::clamp(run ? 1.4f + in.speed * 0.25f : 1.0f + in.speed * 0.45f, 1.2f, 3.4f);
+        if (in.speed > 0.1f)
+            f = std::clamp(run ? 1.4f + in.speed * 0.25f : 1.0f + in.speed * 0.45f, 1.2f, 3.4f);
         float s = std::sin(kTau * f * t);
         float swing = run ? 48.0f : 28.0f;
         p.legL = swing * s;
@@ -341,13 +347,23 @@ PoseParams blend(const PoseParams& a, const PoseParams& b, float t) {
 
 namespace {
 
-Mat4 rotX(float deg) { return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3(1, 0, 0)); }
-Mat4 rotY(float deg) { return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3(0, 1, 0)); }
-Mat4 rotZ(float deg) { return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3(0, 0, 1)); }
-Mat4 about(Vec3 pivot, const Mat4& r) { return glm::translate(Mat4(1.0f), pivot) * r * glm::translate(Mat4(1.0f), -pivot); }
+Mat4 rotX(float deg) {
+    return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3(1, 0, 0));
+}
+Mat4 rotY(float deg) {
+    return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3(0, 1, 0));
+}
+Mat4 rotZ(float deg) {
+    return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3(0, 0, 1));
+}
+Mat4 about(Vec3 pivot, const Mat4& r) {
+    return glm::translate(Mat4(1.0f), pivot) * r * glm::translate(Mat4(1.0f), -pivot);
+}
 
 // Forward-positive pitch of a limb that hangs down: the hand or foot moves toward +z.
-Mat4 limb(Vec3 pivot, float pitch, float out) { return about(pivot, rotZ(out) * rotX(-pitch)); }
+Mat4 limb(Vec3 pivot, float pitch, float out) {
+    return about(pivot, rotZ(out) * rotX(-pitch));
+}
 
 float lowestPoint(const Model& m, const std::vector<Mat4>& mats) {
     float lo = 1e9f;
@@ -429,7 +445,8 @@ void posedParts(const Model& model, const PoseParams& p, std::vector<Mat4>& out,
     if (lying > 0) {
         float lift = -lowestPoint(model, out) * lying;
         Mat4 up = glm::translate(Mat4(1.0f), Vec3(0, lift, 0));
-        for (auto& m : out) m = up * m;
+        for (auto& m : out)
+            m = up * m;
     }
 }
 

@@ -45,7 +45,7 @@ struct PoseInput {
 struct PoseBlend {
     PoseInput current;
     PoseInput previous;
-    float weight = 1; // of `current`
+    float weight = 1;      // of `current`
     bool animated = false; // an Animator or Animation drives it
 };
 
@@ -55,20 +55,20 @@ PoseBlend poseOf(const GameObject& object);
 
 // Joint angles in degrees and offsets in metres.
 struct PoseParams {
-    float rootY = 0;      // lift of the whole model
-    float rootZ = 0;      // forward shift (lunges)
-    float lean = 0;       // upper body pitch about the hips, forward positive
-    float twist = 0;      // upper body yaw
-    float fallPitch = 0;  // whole model turned about its side axis (falling back: negative)
-    float fallRoll = 0;   // whole model turned about its forward axis (lying on its side)
-    float headPitch = 0;  // nod, down positive
+    float rootY = 0;     // lift of the whole model
+    float rootZ = 0;     // forward shift (lunges)
+    float lean = 0;      // upper body pitch about the hips, forward positive
+    float twist = 0;     // upper body yaw
+    float fallPitch = 0; // whole model turned about its side axis (falling back: negative)
+    float fallRoll = 0;  // whole model turned about its forward axis (lying on its side)
+    float headPitch = 0; // nod, down positive
     float headYaw = 0;
     float armL = 0, armR = 0;       // arm pitch about the shoulder, forward positive
     float armOutL = 0, armOutR = 0; // arm spread outward
     float legL = 0, legR = 0;       // leg pitch about the hip, forward positive
-    float squash = 1;     // vertical scale (a flinch)
+    float squash = 1;               // vertical scale (a flinch)
     float tail = 0;
-    float crouch = 0;     // the body lowered by this fraction of the hip height (sitting)
+    float crouch = 0; // the body lowered by this fraction of the hip height (sitting)
 };
 
 PoseParams poseParams(const PoseInput& in);
@@ -80,5 +80,5 @@ void posedParts(const Model& model, const PoseParams& pose, std::vector<Mat4>& o
 
 } // namespace ape
 
-APE_ENUM(ape::PoseKind, "Idle", "Walk", "Run", "Jump", "Attack", "Hurt", "Sleep", "Eat", "Death", "Sit", "Swim",
-         "Climb", "Throw", "Celebrate", "Surrender", "LookAround")
+APE_ENUM(ape::PoseKind, "Idle", "Walk", "Run", "Jump", "Attack", "Hurt", "Sleep", "Eat", "Death", "Sit",
+         "Swim", "Climb", "Throw", "Celebrate", "Surrender", "LookAround")

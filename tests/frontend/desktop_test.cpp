@@ -32,7 +32,8 @@ TEST(Desktop, OnlyTheGamesSchemesOpen) {
         {"-https://example.org", false},
         {"sms:12345", false},
     };
-    for (auto& [url, ok] : cases) EXPECT_EQ(Desktop::allowedUrl(url), ok) << url;
+    for (auto& [url, ok] : cases)
+        EXPECT_EQ(Desktop::allowedUrl(url), ok) << url;
 }
 
 TEST(Desktop, RefusedLinksAreLoggedAndNotOpened) {
@@ -52,14 +53,16 @@ TEST(Desktop, TheHandlerGetsTheUrlAsOneArgumentWithoutAShell) {
     fs::create_directories(dir);
     fs::path out = dir / "args.txt", pwned = dir / "PWNED";
     fs::path handler = dir / "fake-open";
-    std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out.string() << ".tmp\"\nmv \""
-                           << out.string() << ".tmp\" \"" << out.string() << "\"\n";
+    std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out.string()
+                           << ".tmp\"\nmv \"" << out.string() << ".tmp\" \"" << out.string() << "\"\n";
     fs::permissions(handler, fs::perms::owner_all);
-    std::string url = "https://example.org/?a=1&b=$(touch " + pwned.string() + ");`touch " + pwned.string() + "`|x";
+    std::string url =
+        "https://example.org/?a=1&b=$(touch " + pwned.string() + ");`touch " + pwned.string() + "`|x";
     std::string error;
     ASSERT_TRUE(openWithDesktopHandler(url, &error, handler.string())) << error;
     // The handler runs detached; give it a moment.
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::string count, arg;
     std::getline(in, count);

@@ -59,7 +59,7 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 }
 
 class Devices : public ::testing::Test {
-protected:
+  protected:
     World world;
     InputDevices dev{world};
     Input& in = world.input();
@@ -73,11 +73,14 @@ protected:
 
 TEST(KeyNames, SdlKeysGetTheGamesNames) {
     const std::pair<SDL_Keycode, const char*> cases[] = {
-        {SDLK_a, "A"},        {SDLK_l, "L"},         {SDLK_ESCAPE, "Escape"}, {SDLK_F5, "F5"},
-        {SDLK_SPACE, "Space"}, {SDLK_LSHIFT, "Left Shift"}, {SDLK_UP, "Up"},  {SDLK_RETURN, "Return"},
-        {SDLK_1, "1"},        {SDLK_AC_BACK, "Escape"},
+        {SDLK_a, "A"},           {SDLK_l, "L"},
+        {SDLK_ESCAPE, "Escape"}, {SDLK_F5, "F5"},
+        {SDLK_SPACE, "Space"},   {SDLK_LSHIFT, "Left Shift"},
+        {SDLK_UP, "Up"},         {SDLK_RETURN, "Return"},
+        {SDLK_1, "1"},           {SDLK_AC_BACK, "Escape"},
     };
-    for (auto& [k, name] : cases) EXPECT_EQ(keyName(k), name);
+    for (auto& [k, name] : cases)
+        EXPECT_EQ(keyName(k), name);
 }
 
 TEST_F(Devices, KeysDriveTheAxesButtonsAndNames) {
@@ -304,14 +307,16 @@ struct Sounds {
         u16(16);
         f.write("data", 4);
         u32(2 * n);
-        for (int i = 0; i < n; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
-            std::lround(peak * 32767 * std::sin(2 * 3.14159265358979 * 441 * i / 22050.0)))));
+        for (int i = 0; i < n; ++i)
+            u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                std::lround(peak * 32767 * std::sin(2 * 3.14159265358979 * 441 * i / 22050.0)))));
     }
 };
 
 float rms(const std::vector<float>& v, std::size_t from, std::size_t to) {
     double s = 0;
-    for (std::size_t i = from; i < to; ++i) s += static_cast<double>(v[i]) * v[i];
+    for (std::size_t i = from; i < to; ++i)
+        s += static_cast<double>(v[i]) * v[i];
     return static_cast<float>(std::sqrt(s / static_cast<double>(to - from)));
 }
 
@@ -356,11 +361,13 @@ TEST(SdlMixing, OneShotsEndLoopsWrap) {
 TEST(SdlMixing, ManyLoudVoicesSaturateSoftly) {
     Sounds s;
     SdlAudioBackend b(s.lib);
-    for (int i = 0; i < 8; ++i) b.play(i + 1, "loud", 1, true);
+    for (int i = 0; i < 8; ++i)
+        b.play(i + 1, "loud", 1, true);
     std::vector<float> out(2 * 4096);
     b.mix(out.data(), 4096);
     float peak = 0;
-    for (float x : out) peak = std::max(peak, std::abs(x));
+    for (float x : out)
+        peak = std::max(peak, std::abs(x));
     EXPECT_LE(peak, 1.0f);
     EXPECT_GT(peak, 0.95f);
 }
@@ -387,8 +394,8 @@ TEST(SdlMixing, EveryClipOfTheGameLoadsWithItsIndexedLength) {
         EXPECT_TRUE(b.isPlaying(id)) << n;
         EXPECT_GT(lib.length(n), 0.02f) << n;
     }
-    for (const char* wanted : {"click", "hit", "footstep", "bite", "swoosh", "success", "failure", "engine_loop",
-                               "water_loop", "city_ambient", "menu_music"})
+    for (const char* wanted : {"click", "hit", "footstep", "bite", "swoosh", "success", "failure",
+                               "engine_loop", "water_loop", "city_ambient", "menu_music"})
         EXPECT_TRUE(lib.has(wanted)) << wanted;
 }
 
@@ -402,7 +409,8 @@ TEST(SdlMixing, TheDeviceCallbackPlaysThroughOnTheDummyDriver) {
         ASSERT_TRUE(b.open(&error)) << error;
         b.play(1, "tone", 1, false);
         EXPECT_TRUE(b.isPlaying(1));
-        for (int i = 0; i < 300 && b.isPlaying(1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 300 && b.isPlaying(1); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(b.isPlaying(1));
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

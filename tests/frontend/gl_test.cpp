@@ -14,8 +14,8 @@
 #include <stb_image.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -43,21 +43,25 @@ struct Pixels {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (f(at(x, y))) {
-                    *x0 = std::min(*x0, x), *y0 = std::min(*y0, y), *x1 = std::max(*x1, x), *y1 = std::max(*y1, y);
+                    *x0 = std::min(*x0, x), *y0 = std::min(*y0, y), *x1 = std::max(*x1, x),
+                    *y1 = std::max(*y1, y);
                 }
         return *x1 >= 0;
     }
     float meanBrightness() const {
         double s = 0;
-        for (unsigned char c : rgb) s += c;
+        for (unsigned char c : rgb)
+            s += c;
         return static_cast<float>(s / static_cast<double>(rgb.size()) / 255.0);
     }
 };
 
-bool reddish(Rgb c) { return c.r > 0.5f && c.g < 0.25f && c.b < 0.25f; }
+bool reddish(Rgb c) {
+    return c.r > 0.5f && c.g < 0.25f && c.b < 0.25f;
+}
 
 class Gl : public ::testing::Test {
-protected:
+  protected:
     World world;
     FrontEnd fe{world};
     Camera* cam = nullptr;
@@ -96,7 +100,8 @@ protected:
             static int n = 0;
             std::string error;
             auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            fe.saveScreenshot(std::string(dir) + "/" + info->name() + "_" + std::to_string(n++) + ".png", &error);
+            fe.saveScreenshot(std::string(dir) + "/" + info->name() + "_" + std::to_string(n++) + ".png",
+                              &error);
         }
         return p;
     }
@@ -117,7 +122,8 @@ TEST_F(Gl, OutwardFacesShowLitAndTheWorldIsTheRightWayRound) {
     float depth = 0;
     glReadPixels(cx, p.h - 1 - cy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     auto windowDepth = [&](float z) {
-        Vec4 clip = cam->projectionMatrix(static_cast<float>(p.w) / p.h) * cam->viewMatrix() * Vec4(0, 0, z, 1);
+        Vec4 clip =
+            cam->projectionMatrix(static_cast<float>(p.w) / p.h) * cam->viewMatrix() * Vec4(0, 0, z, 1);
         return clip.z / clip.w * 0.5f + 0.5f;
     };
     EXPECT_NEAR(depth, windowDepth(4.5f), 2e-4f) << "the far face shows: faces wind the wrong way";
@@ -136,7 +142,8 @@ TEST_F(Gl, EmissiveMaterialsShineInTheDark) {
     box({1, 0, 5}, {1, 0.8f, 0.2f, 1}, Vec3(0.8f)); // the same, unlit by anything
     Pixels p = shot();
     float k = static_cast<float>(p.w) / 1280.0f;
-    Rgb lit = p.at(static_cast<int>(640 * k - 90 * k), p.h / 2), dark = p.at(static_cast<int>(640 * k + 90 * k), p.h / 2);
+    Rgb lit = p.at(static_cast<int>(640 * k - 90 * k), p.h / 2),
+        dark = p.at(static_cast<int>(640 * k + 90 * k), p.h / 2);
     EXPECT_NEAR(lit.r, 1.0f, 0.02f);
     EXPECT_NEAR(lit.g, 0.8f, 0.02f);
     EXPECT_LT(dark.r + dark.g + dark.b, 0.3f);
@@ -175,12 +182,14 @@ TEST_F(Gl, WorldTextFloatsOverItsObject) {
     EXPECT_TRUE(damage && plus);
     long lit = 0;
     for (int y = px.h / 2 - 15; y < px.h / 2 + 15; ++y)
-        for (int x = px.w / 2 - 30; x < px.w / 2 + 30; ++x) lit += px.at(x, y).r > 0.3f;
+        for (int x = px.w / 2 - 30; x < px.w / 2 + 30; ++x)
+            lit += px.at(x, y).r > 0.3f;
     EXPECT_GT(lit, 40);
 }
 
 TEST_F(Gl, WhatIsOutsideTheViewIsNotDrawn) {
-    for (int i = 0; i < 50; ++i) box({static_cast<float>(i % 10), 0, -5.0f - i}, {1, 1, 1, 1}); // behind
+    for (int i = 0; i < 50; ++i)
+        box({static_cast<float>(i % 10), 0, -5.0f - i}, {1, 1, 1, 1}); // behind
     box({0, 0, 5}, {1, 1, 1, 1});
     box({80, 0, 5}, {1, 1, 1, 1}); // far off to the side
     shot();
@@ -215,7 +224,8 @@ TEST_F(Gl, ASleepingApeLiesDownOnScreen) {
     float standing = 0, lying = 0;
     ASSERT_TRUE(silhouette(&standing));
     anim.play("sleep");
-    for (int i = 0; i < 90; ++i) world.frame(1.0f / 60); // it takes a moment to lie down
+    for (int i = 0; i < 90; ++i)
+        world.frame(1.0f / 60); // it takes a moment to lie down
     ASSERT_TRUE(silhouette(&lying));
     EXPECT_LT(standing, 1.0f);
     EXPECT_GT(lying, 1.2f);
@@ -349,7 +359,7 @@ TEST_F(Gl, NightIsDarkerAndLinesAndDecalsShow) {
     EXPECT_GT(x1 - x0, day.w / 3); // the line spans the view
     int lineY = y1;
     ASSERT_TRUE(day.box([](Rgb c) { return c.r + c.g + c.b < 0.15f; }, &x0, &y0, &x1, &y1)); // the decal
-    EXPECT_GT(y0, lineY); // nearer, so lower on screen
+    EXPECT_GT(y0, lineY);              // nearer, so lower on screen
     EXPECT_GT(x1 - x0, 2 * (y1 - y0)); // a disc on the ground, seen at a slant
     light.Night();
     Pixels night = shot();
@@ -402,7 +412,8 @@ TEST_F(Gl, TheMinimapShowsTheAreaFromAboveWithItsMarkers) {
     ASSERT_EQ(view.markers.size(), 1u);
     EXPECT_NEAR(view.markers[0].position.x, r.x + r.width / 2, 1);
     EXPECT_LT(view.markers[0].position.y, r.y + r.height / 2); // north is up
-    Rgb dot = p.at(static_cast<int>(view.markers[0].position.x), static_cast<int>(view.markers[0].position.y));
+    Rgb dot =
+        p.at(static_cast<int>(view.markers[0].position.x), static_cast<int>(view.markers[0].position.y));
     EXPECT_GT(dot.g, 0.9f);
     EXPECT_LT(dot.r, 0.2f);
 }
@@ -442,7 +453,8 @@ TEST_F(Gl, F3ShowsTheDebugOverlayAndFingersTheTouchControls) {
     auto darkIn = [](const Pixels& p, int x0, int y0, int x1, int y1) {
         long n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += p.at(x, y).r < 0.5f;
+            for (int x = x0; x < x1; ++x)
+                n += p.at(x, y).r < 0.5f;
         return n;
     };
     Pixels before = shot();
@@ -468,7 +480,8 @@ TEST_F(Gl, F3ShowsTheDebugOverlayAndFingersTheTouchControls) {
     ASSERT_TRUE(o.visible);
     Rgb stick = touch.at(static_cast<int>(o.stickCentre.x), static_cast<int>(o.stickCentre.y));
     EXPECT_LT(stick.r, 0.95f); // the knob's translucent disc over white
-    EXPECT_NE(darkIn(touch, touch.w / 2, touch.h / 2, touch.w, touch.h), darkIn(after, after.w / 2, after.h / 2, after.w, after.h));
+    EXPECT_NE(darkIn(touch, touch.w / 2, touch.h / 2, touch.w, touch.h),
+              darkIn(after, after.w / 2, after.h / 2, after.w, after.h));
 }
 
 TEST(Windowed, TheRunnersScreenshotWorksWithTheWindowOpen) {

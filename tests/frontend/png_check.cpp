@@ -32,7 +32,8 @@ double spread(const Image& im) {
 double difference(const Image& a, const Image& b) {
     if (a.w != b.w || a.h != b.h) return 255;
     double d = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); ++i) d += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
+    for (std::size_t i = 0; i < a.rgb.size(); ++i)
+        d += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
     return d / static_cast<double>(a.rgb.size());
 }
 
@@ -55,15 +56,16 @@ int main(int argc, char** argv) {
         im.rgb.assign(data, data + static_cast<std::size_t>(im.w) * im.h * 3);
         stbi_image_free(data);
         double s = spread(im);
-        std::printf("%s: %d x %d, luminance spread %.1f%s\n", argv[i], im.w, im.h, s, s < minSpread ? "  FAIL: blank" : "");
+        std::printf("%s: %d x %d, luminance spread %.1f%s\n", argv[i], im.w, im.h, s,
+                    s < minSpread ? "  FAIL: blank" : "");
         if (s < minSpread) ok = false;
         images.push_back(std::move(im));
     }
     for (std::size_t i = 0; i < images.size(); ++i)
         for (std::size_t j = i + 1; j < images.size(); ++j) {
             double d = difference(images[i], images[j]);
-            std::printf("%s vs %s: mean difference %.1f%s\n", images[i].file.c_str(), images[j].file.c_str(), d,
-                        d < minDifference ? "  FAIL: alike" : "");
+            std::printf("%s vs %s: mean difference %.1f%s\n", images[i].file.c_str(), images[j].file.c_str(),
+                        d, d < minDifference ? "  FAIL: alike" : "");
             if (d < minDifference) ok = false;
         }
     if (images.size() < 2) ok = false;

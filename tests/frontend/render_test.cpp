@@ -29,7 +29,8 @@ std::map<std::string, Vec3> centres(const Model& m, const PoseParams& p) {
     std::vector<Mat4> mats;
     posedParts(m, p, mats);
     std::map<std::string, Vec3> out;
-    for (std::size_t i = 0; i < m.parts.size(); ++i) out[m.parts[i].name] = Vec3(mats[i] * Vec4(0, 0, 0, 1));
+    for (std::size_t i = 0; i < m.parts.size(); ++i)
+        out[m.parts[i].name] = Vec3(mats[i] * Vec4(0, 0, 0, 1));
     return out;
 }
 
@@ -44,7 +45,8 @@ Box3 posedBounds(const Model& m, const PoseParams& p) {
     for (std::size_t i = 0; i < m.parts.size(); ++i) {
         Vec3 h = unitSize(m.parts[i].shape) * 0.5f;
         for (int c = 0; c < 8; ++c) {
-            Vec3 w = Vec3(mats[i] * Vec4((c & 1) ? h.x : -h.x, (c & 2) ? h.y : -h.y, (c & 4) ? h.z : -h.z, 1));
+            Vec3 w =
+                Vec3(mats[i] * Vec4((c & 1) ? h.x : -h.x, (c & 2) ? h.y : -h.y, (c & 4) ? h.z : -h.z, 1));
             b.min = glm::min(b.min, w);
             b.max = glm::max(b.max, w);
         }
@@ -52,14 +54,17 @@ Box3 posedBounds(const Model& m, const PoseParams& p) {
     return b;
 }
 
-PoseParams at(PoseKind k, float t, float n = 0) { return poseParams({k, t, n, 0}); }
+PoseParams at(PoseKind k, float t, float n = 0) {
+    return poseParams({k, t, n, 0});
+}
 
 } // namespace
 
 // ---- Meshes
 
 TEST(Mesh, ClosedShapesAreWatertightAndWindOutward) {
-    for (MeshShape s : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Cone}) {
+    for (MeshShape s :
+         {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Cone}) {
         MeshData m = makeMesh(s, 12);
         SCOPED_TRACE(static_cast<int>(s));
         ASSERT_EQ(m.indices.size() % 3, 0u);
@@ -99,8 +104,8 @@ TEST(Mesh, PlaneAndDiscFaceUp) {
 // ---- The model library
 
 TEST(Models, TheGameSetIsThereAndStandsOnTheGround) {
-    for (const char* name : {"ape", "ape_child", "guard", "police", "pedestrian", "car", "police_car", "raft", "tree",
-                             "house", "prison_wall", "bars", "gate", "crate", "bed", "watch_tower"}) {
+    for (const char* name : {"ape", "ape_child", "guard", "police", "pedestrian", "car", "police_car", "raft",
+                             "tree", "house", "prison_wall", "bars", "gate", "crate", "bed", "watch_tower"}) {
         const Model* m = findModel(name);
         ASSERT_NE(m, nullptr) << name;
         EXPECT_NEAR(m->boundsMin.y, 0, 0.06f) << name;
@@ -110,7 +115,8 @@ TEST(Models, TheGameSetIsThereAndStandsOnTheGround) {
             EXPECT_GT(p.size.z, 0) << name << "/" << p.name;
         }
     }
-    for (const char* food : {"banana", "bananas", "apple", "meat", "water_bottle"}) EXPECT_NE(findModel(food), nullptr) << food;
+    for (const char* food : {"banana", "bananas", "apple", "meat", "water_bottle"})
+        EXPECT_NE(findModel(food), nullptr) << food;
     EXPECT_EQ(findModel("Ape"), findModel("ape"));
     EXPECT_EQ(findModel("dragon"), nullptr);
 }
@@ -123,14 +129,14 @@ TEST(Models, CharactersHaveEveryLimbHangingFromItsJoint) {
         std::map<PartRole, int> roles;
         for (auto& p : m->parts) {
             ++roles[p.role];
-            bool limb = p.role == PartRole::LeftArm || p.role == PartRole::RightArm || p.role == PartRole::LeftLeg ||
-                        p.role == PartRole::RightLeg;
+            bool limb = p.role == PartRole::LeftArm || p.role == PartRole::RightArm ||
+                        p.role == PartRole::LeftLeg || p.role == PartRole::RightLeg;
             if (limb) {
                 EXPECT_GT(p.pivot.y, p.position.y) << p.name;
             }
         }
-        for (PartRole r : {PartRole::Body, PartRole::Head, PartRole::LeftArm, PartRole::RightArm, PartRole::LeftLeg,
-                           PartRole::RightLeg})
+        for (PartRole r : {PartRole::Body, PartRole::Head, PartRole::LeftArm, PartRole::RightArm,
+                           PartRole::LeftLeg, PartRole::RightLeg})
             EXPECT_GT(roles[r], 0) << static_cast<int>(r);
         EXPECT_GT(m->hipHeight, 0.2f);
         EXPECT_LT(m->hipHeight, m->boundsMax.y);
@@ -141,20 +147,33 @@ TEST(Models, CharactersHaveEveryLimbHangingFromItsJoint) {
 
 TEST(Pose, NamesPickThePose) {
     const std::pair<const char*, PoseKind> cases[] = {
-        {"Idle", PoseKind::Idle},           {"Walk", PoseKind::Walk},
-        {"run_fast", PoseKind::Run},        {"Sprint", PoseKind::Run},
-        {"Attack1", PoseKind::Attack},      {"kick", PoseKind::Attack},
-        {"Punched", PoseKind::Hurt},        {"hurt", PoseKind::Hurt},
-        {"Flinch", PoseKind::Hurt},         {"death", PoseKind::Death},
-        {"Die2", PoseKind::Death},          {"Sleeping", PoseKind::Sleep},
-        {"eat", PoseKind::Eat},             {"Drink", PoseKind::Eat},
-        {"Jump", PoseKind::Jump},           {"celebrate", PoseKind::Celebrate},
-        {"Surrender", PoseKind::Surrender}, {"LookAround", PoseKind::LookAround},
-        {"SitInCar", PoseKind::Sit},        {"swim", PoseKind::Swim},
-        {"Climb", PoseKind::Climb},         {"throwChalk", PoseKind::Throw},
-        {"Angry", PoseKind::Attack},        {"something", PoseKind::Idle},
+        {"Idle", PoseKind::Idle},
+        {"Walk", PoseKind::Walk},
+        {"run_fast", PoseKind::Run},
+        {"Sprint", PoseKind::Run},
+        {"Attack1", PoseKind::Attack},
+        {"kick", PoseKind::Attack},
+        {"Punched", PoseKind::Hurt},
+        {"hurt", PoseKind::Hurt},
+        {"Flinch", PoseKind::Hurt},
+        {"death", PoseKind::Death},
+        {"Die2", PoseKind::Death},
+        {"Sleeping", PoseKind::Sleep},
+        {"eat", PoseKind::Eat},
+        {"Drink", PoseKind::Eat},
+        {"Jump", PoseKind::Jump},
+        {"celebrate", PoseKind::Celebrate},
+        {"Surrender", PoseKind::Surrender},
+        {"LookAround", PoseKind::LookAround},
+        {"SitInCar", PoseKind::Sit},
+        {"swim", PoseKind::Swim},
+        {"Climb", PoseKind::Climb},
+        {"throwChalk", PoseKind::Throw},
+        {"Angry", PoseKind::Attack},
+        {"something", PoseKind::Idle},
     };
-    for (auto& [name, kind] : cases) EXPECT_EQ(poseFromName(name), kind) << name;
+    for (auto& [name, kind] : cases)
+        EXPECT_EQ(poseFromName(name), kind) << name;
 }
 
 TEST(Pose, SleepAndDeathLieOnTheGround) {
@@ -221,7 +240,7 @@ TEST(Pose, StaticModelsOnlyTurnTheirWheels) {
 // ---- Reading the animation components
 
 class PoseOf : public ::testing::Test {
-protected:
+  protected:
     World world;
     GameObject& character = world.createObject("Guard");
     GameObject& model = world.createObject("Model", &character);
@@ -260,7 +279,8 @@ TEST_F(PoseOf, TheStateOfAnAnimatorAboveTheModel) {
 }
 
 TEST_F(PoseOf, ParametersSpeakForAStateThatSaysNothing) {
-    Animator& a = animator({"Locomotion", "Base"}, {{"Speed", ParamType::Float, 0}, {"dead", ParamType::Bool, 0}});
+    Animator& a =
+        animator({"Locomotion", "Base"}, {{"Speed", ParamType::Float, 0}, {"dead", ParamType::Bool, 0}});
     EXPECT_EQ(poseOf(model).current.kind, PoseKind::Idle); // a locomotion state at speed 0 stands
     a.setFloat("Speed", 1.5f);
     EXPECT_EQ(poseOf(model).current.kind, PoseKind::Walk);
@@ -298,9 +318,9 @@ TEST(Frustum, SpheresInsideOutsideAndStraddling) {
         float r;
         bool visible;
     } cases[] = {
-        {{0, 0, -10}, 0.5f, true},   {{0, 0, 10}, 0.5f, false},   {{100, 0, -10}, 1, false},
-        {{-9.5f, 0, -10}, 1, true},  {{0, 0, -150}, 1, false},    {{0, 0, -100.5f}, 1, true},
-        {{0, 0, 0}, 0.1f, false},    {{0, 12, -10}, 1, false},    {{0, 0, 0.5f}, 1, true},
+        {{0, 0, -10}, 0.5f, true},  {{0, 0, 10}, 0.5f, false}, {{100, 0, -10}, 1, false},
+        {{-9.5f, 0, -10}, 1, true}, {{0, 0, -150}, 1, false},  {{0, 0, -100.5f}, 1, true},
+        {{0, 0, 0}, 0.1f, false},   {{0, 12, -10}, 1, false},  {{0, 0, 0.5f}, 1, true},
     };
     for (auto& c : cases)
         EXPECT_EQ(f.sphereVisible(c.c, c.r), c.visible) << c.c.x << "," << c.c.y << "," << c.c.z;
@@ -316,11 +336,14 @@ TEST(Components, DecalFadesThenGoes) {
     d.lifetime = 1;
     d.fadeTime = 0.5f;
     world.setHeadlessFrameTime(0.05f);
-    for (int i = 0; i < 5; ++i) world.frame();
+    for (int i = 0; i < 5; ++i)
+        world.frame();
     EXPECT_FLOAT_EQ(d.opacity(), 1);
-    for (int i = 0; i < 10; ++i) world.frame();
+    for (int i = 0; i < 10; ++i)
+        world.frame();
     EXPECT_NEAR(d.opacity(), 0.5f, 0.06f);
-    for (int i = 0; i < 6; ++i) world.frame();
+    for (int i = 0; i < 6; ++i)
+        world.frame();
     EXPECT_EQ(world.findByName("Footprint"), nullptr);
 }
 
@@ -369,13 +392,18 @@ TEST(Components, BurstPiecesFlyApartFallAndShrink) {
     world.setHeadlessFrameTime(0.1f);
     world.frame();
     std::vector<Vec3> early;
-    for (int i = 0; i < 6; ++i) early.push_back(b.piecePosition(i));
     for (int i = 0; i < 6; ++i)
-        for (int j = i + 1; j < 6; ++j) EXPECT_GT(glm::length(early[i] - early[j]), 1e-3f);
-    for (int i = 0; i < 3; ++i) world.frame();
+        early.push_back(b.piecePosition(i));
+    for (int i = 0; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j)
+            EXPECT_GT(glm::length(early[i] - early[j]), 1e-3f);
+    for (int i = 0; i < 3; ++i)
+        world.frame();
     EXPECT_LT(b.pieceScale(), 0.5f);
-    for (int i = 0; i < 6; ++i) EXPECT_GT(glm::length(b.piecePosition(i) - Vec3(0, 1, 0)), glm::length(early[i] - Vec3(0, 1, 0)));
-    for (int i = 0; i < 3; ++i) world.frame();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GT(glm::length(b.piecePosition(i) - Vec3(0, 1, 0)), glm::length(early[i] - Vec3(0, 1, 0)));
+    for (int i = 0; i < 3; ++i)
+        world.frame();
     EXPECT_EQ(world.findByName("Hit"), nullptr);
 }
 
@@ -395,7 +423,8 @@ TEST(Components, NightBlendsIntoTheSunAmbientFogAndSky) {
     world.frame();
     float mid = (ls.day.sunIntensity + ls.night.sunIntensity) / 2;
     EXPECT_NEAR(sun.intensity, mid, 1e-4f);
-    for (int i = 0; i < 3; ++i) world.frame();
+    for (int i = 0; i < 3; ++i)
+        world.frame();
     EXPECT_FLOAT_EQ(sun.intensity, ls.night.sunIntensity);
     EXPECT_EQ(rs.ambient, ls.night.ambient);
     EXPECT_EQ(cam.background, ls.night.sky);
@@ -452,7 +481,8 @@ TEST(Components, SceneFilesSetEveryRenderComponent) {
         {"name": "Fx", "behaviours": [{"type": "BurstEffect", "fields": {"count": 4, "shape": "Sphere"}},
                                       {"type": "PopupText", "fields": {"text": "+1", "riseSpeed": 1}}]}
     ]})";
-    ASSERT_TRUE(loader.loadSceneText(scene, "render.json", data, errors)) << (errors.empty() ? "" : errors[0]);
+    ASSERT_TRUE(loader.loadSceneText(scene, "render.json", data, errors))
+        << (errors.empty() ? "" : errors[0]);
     SceneLoader::instantiate(world, data, errors);
     ASSERT_TRUE(errors.empty()) << errors[0];
     auto* m = world.findByName("Ape")->get<ModelRenderer>();
