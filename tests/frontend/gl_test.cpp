@@ -260,7 +260,12 @@ TEST_F(Gl, EveryLibraryModelShows) {
     int i = 0;
     std::size_t parts = 0;
     float x = -16, z = 0, rowDepth = 0;
-    for (const std::string& name : modelNames()) {
+    // Small ones at the front, tall ones behind.
+    auto names = modelNames();
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return findModel(a)->boundsMax.y < findModel(b)->boundsMax.y;
+    });
+    for (const std::string& name : names) {
         const Model* m = findModel(name);
         Vec3 ext = m->boundsMax - m->boundsMin;
         if (x + ext.x > 16) {
@@ -278,8 +283,8 @@ TEST_F(Gl, EveryLibraryModelShows) {
     }
     auto& ground = box({0, -0.05f, 20}, {0.45f, 0.62f, 0.35f, 1}, Vec3(60, 0.1f, 80));
     (void)ground;
-    cam->transform().setPosition({0, 14, -20});
-    cam->transform().setEulerAngles({32, 0, 0});
+    cam->transform().setPosition({0, 11, -14});
+    cam->transform().setEulerAngles({30, 0, 0});
     cam->farClip = 200;
     shot();
     EXPECT_EQ(fe.scene().stats().culled, 0);
