@@ -72,6 +72,15 @@ bool FrontEnd::open(const FrontEndConfig& config, std::string* error) {
         return false;
     }
     sdlStarted_ = true;
+    // With no display SDL falls back to drawing off screen; a player would see nothing, so that
+    // counts as no display unless asked for by name (SDL_VIDEODRIVER=offscreen).
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        *error = "no display to open a window on (SDL found only its \"" + driver + "\" video driver)";
+        close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

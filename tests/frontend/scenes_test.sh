@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the game in a window under Xvfb for a few frames of each of the five scenes, keeps a
-# screenshot of each, and checks that none is blank and no two are alike.
+# screenshot of each, and checks that none is blank and no two are alike; and once with no display.
 #   scenes_test.sh APEBREAK PNG_CHECK OUTPUT_DIR
 set -euo pipefail
 app=$1 check=$2 out=$3
@@ -11,6 +11,11 @@ export SDL_AUDIODRIVER=dummy
 # In a sanitizer build, Mesa's worker threads at exit can crash LeakSanitizer's thread tracer here;
 # the window tests and the headless tests look for leaks instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Without a display the game says so and plays the headless demo.
+if ! env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$app" --data-dir "$data" --frames 3 > "$out/no-display.log" 2>&1 ||
+   ! grep -q "no display available; running the headless demo instead" "$out/no-display.log"; then
+    echo "FAIL: without a display"; cat "$out/no-display.log"; exit 1
+fi
 shots=()
 for scene in MainMenu InAppPurchase Loading CutScene MainScene; do
     rm -f "$out/$scene.png"
