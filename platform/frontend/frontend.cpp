@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <link.h>
+#include <map>
 #include <string_view>
 
 namespace ape {
@@ -124,6 +125,14 @@ bool FrontEnd::open(const FrontEndConfig& config, std::string* error) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             auto backend = std::make_unique<SdlAudioBackend>(audio.sounds());
             if (backend->open(&audioError)) {
+                // What already plays (music started with the first scene) carries over, from the start.
+                if (SilentAudioBackend* silent = audio.silent()) {
+                    std::map<int, const SilentAudioBackend::Play*> latest;
+                    for (auto& p : silent->record())
+                        latest[p.id] = &p;
+                    for (auto& [id, p] : latest)
+                        if (silent->isPlaying(id)) backend->play(id, p->clip, silent->volumeOf(id), p->loop);
+                }
                 audio.setBackend(std::move(backend));
                 audioInstalled_ = true;
             }

@@ -2,6 +2,7 @@
 // in code so that each test knows exactly what must show where.
 #include "app/options.hpp"
 #include "platform/anim/animator.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/camera/camera.hpp"
 #include "platform/frontend/frontend.hpp"
 #include "platform/render/components.hpp"
@@ -487,6 +488,28 @@ TEST_F(Gl, F3ShowsTheDebugOverlayAndFingersTheTouchControls) {
     EXPECT_LT(stick.r, 0.95f); // the knob's translucent disc over white
     EXPECT_NE(darkIn(touch, touch.w / 2, touch.h / 2, touch.w, touch.h),
               darkIn(after, after.w / 2, after.h / 2, after.w, after.h));
+}
+
+TEST(Windowed, SoundsPlayingBeforeTheWindowOpensCarryOver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1); // no sound card on a build machine
+    World world;
+    auto& music = world.createObject("Music").add<AudioSource>();
+    music.clip = SoundRef{"menu_music"};
+    music.loop = true;
+    music.play();
+    ASSERT_TRUE(music.isPlaying());
+    {
+        FrontEnd fe(world);
+        FrontEndConfig cfg;
+        cfg.vsync = false;
+        std::string error;
+        ASSERT_TRUE(fe.open(cfg, &error)) << error;
+        EXPECT_EQ(AudioSystem::of(world).silent(), nullptr); // the device plays now
+        EXPECT_TRUE(music.isPlaying());
+        fe.step(1.0f / 60);
+        EXPECT_TRUE(music.isPlaying());
+    }
+    EXPECT_NE(AudioSystem::of(world).silent(), nullptr); // back to silence once the window is gone
 }
 
 TEST(Windowed, TheRunnersScreenshotWorksWithTheWindowOpen) {
