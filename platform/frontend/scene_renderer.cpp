@@ -327,7 +327,7 @@ void SceneRenderer::addModel(GameObject& o, const ModelRenderer* mr, const std::
     PoseParams pose;
     float wheel = 0;
     if (model->character || !forcedPose.empty()) {
-        Motion& mot = motionOf(o.root() == &o ? o : o);
+        Motion& mot = motionOf(o);
         PoseBlend pb;
         if (!forcedPose.empty()) {
             pb.current.kind = poseFromName(forcedPose);
@@ -418,8 +418,22 @@ void SceneRenderer::visit(GameObject& o, Inherited inh) {
             if (unit.y == 0) unit.y = 1;
             Vec3 size = m->size;
             if (m->shape == MeshShape::Plane) size.y = 1;
-            Mat4 world = o.transform.localToWorld() * glm::translate(Mat4(1.0f), m->offset) *
-                         glm::scale(Mat4(1.0f), size / unit);
+            Mat4 local = glm::translate(Mat4(1.0f), m->offset) * glm::scale(Mat4(1.0f), size / unit);
+            // A shape with an animation on it stands in for a character: the whole body shows the pose.
+            if (m->shape != MeshShape::Plane) {
+                PoseBlend pb = poseOf(o);
+                if (pb.animated) {
+                    Motion& mot = motionOf(o);
+                    if (pb.current.kind == PoseKind::Idle && pb.weight >= 1 && mot.speed > 0.4f) {
+                        pb.current.kind = mot.speed > 3.2f ? PoseKind::Run : PoseKind::Walk;
+                        pb.current.time = mot.gaitTime;
+                        pb.previous = pb.current;
+                    }
+                    local = posedPrimitive(m->shape, m->size, m->offset,
+                                           blend(poseParams(pb.previous), poseParams(pb.current), pb.weight));
+                }
+            }
+            Mat4 world = o.transform.localToWorld() * local;
             Colour c = m->colour;
             if (inh.flash > 0) c = mixColour(c, inh.flashColour, inh.flash * 0.75f);
             Group g;

@@ -440,14 +440,35 @@ void posedParts(const Model& model, const PoseParams& p, std::vector<Mat4>& out,
         }
         out[i] = root * joint * partRestMatrix(part);
     }
-    // Lying and falling poses rest on the ground, however far the body turned.
+    // Lying and falling poses rest where the feet stood, however far the body turned.
     float lying = clamp01(std::max(std::abs(p.fallPitch), std::abs(p.fallRoll)) / 90.0f);
     if (lying > 0) {
-        float lift = -lowestPoint(model, out) * lying;
+        std::vector<Mat4> rest(model.parts.size());
+        for (std::size_t i = 0; i < model.parts.size(); ++i)
+            rest[i] = partRestMatrix(model.parts[i]);
+        float lift = (lowestPoint(model, rest) - lowestPoint(model, out)) * lying;
         Mat4 up = glm::translate(Mat4(1.0f), Vec3(0, lift, 0));
         for (auto& m : out)
             m = up * m;
     }
+}
+
+Mat4 posedPrimitive(MeshShape shape, Vec3 size, Vec3 offset, const PoseParams& pose) {
+    Model body;
+    body.character = true;
+    ModelPart part;
+    part.name = "Body";
+    part.role = PartRole::Body;
+    part.shape = shape;
+    part.position = part.pivot = offset;
+    part.size = size;
+    body.parts.push_back(part);
+    // The body leans and turns about its base, where it stands.
+    Vec3 unit = unitSize(shape);
+    body.hipHeight = offset.y - 0.5f * size.y * (unit.y > 0 ? 1.0f : 0.0f);
+    std::vector<Mat4> out;
+    posedParts(body, pose, out);
+    return out[0];
 }
 
 } // namespace ape

@@ -78,6 +78,10 @@ PoseParams blend(const PoseParams& a, const PoseParams& b, float t);
 // degrees for wheels. The result stands on y = 0 however the model lies.
 void posedParts(const Model& model, const PoseParams& pose, std::vector<Mat4>& out, float wheelTurn = 0);
 
+// A single primitive (a capsule standing in for a character) posed as a whole body: it bobs, leans,
+// lunges, flinches and lies down. The matrix puts the unit mesh in the object's space.
+Mat4 posedPrimitive(MeshShape shape, Vec3 size, Vec3 offset, const PoseParams& pose);
+
 } // namespace ape
 
 APE_ENUM(ape::PoseKind, "Idle", "Walk", "Run", "Jump", "Attack", "Hurt", "Sleep", "Eat", "Death", "Sit",

@@ -223,6 +223,32 @@ TEST(Pose, AttackLungesAndHurtFlinchesBack) {
     EXPECT_GT(up["LeftHand"].y, rest["Head"].y);
 }
 
+TEST(Pose, AStandInCapsuleShowsThePoseWithItsWholeBody) {
+    // A capsule 2 tall standing on the ground, as scenes use for characters without a model.
+    auto bounds = [](const Mat4& m) {
+        Box3 b;
+        for (int c = 0; c < 8; ++c) {
+            Vec3 w =
+                Vec3(m * Vec4((c & 1) ? 0.5f : -0.5f, (c & 2) ? 1.0f : -1.0f, (c & 4) ? 0.5f : -0.5f, 1));
+            b.min = glm::min(b.min, w);
+            b.max = glm::max(b.max, w);
+        }
+        return b;
+    };
+    Vec3 size{1, 2, 1}, offset{0, 1, 0};
+    Mat4 rest = posedPrimitive(MeshShape::Capsule, size, offset, PoseParams{});
+    EXPECT_TRUE(rest == glm::translate(Mat4(1.0f), offset));
+    for (PoseKind k : {PoseKind::Sleep, PoseKind::Death}) {
+        Box3 b = bounds(posedPrimitive(MeshShape::Capsule, size, offset, at(k, 3)));
+        EXPECT_NEAR(b.min.y, 0, 0.02f) << poseName(k);
+        EXPECT_NEAR(b.size().y, 1, 0.05f) << poseName(k);
+    }
+    Vec3 lunge = Vec3(posedPrimitive(MeshShape::Capsule, size, offset, at(PoseKind::Attack, 0.4f, 0.42f))[3]);
+    EXPECT_GT(lunge.z, 0.3f);
+    Box3 flinch = bounds(posedPrimitive(MeshShape::Capsule, size, offset, at(PoseKind::Hurt, 0.08f, 0.15f)));
+    EXPECT_LT(flinch.min.z, -0.6f); // leaning back
+}
+
 TEST(Pose, StaticModelsOnlyTurnTheirWheels) {
     const Model& car = *findModel("car");
     std::vector<Mat4> rest, turned;
