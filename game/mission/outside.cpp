@@ -1,6 +1,6 @@
 #include "game/mission/outside.hpp"
 
-#include "game/mission/by_name.hpp"
+#include "platform/core/by_name.hpp"
 #include "game/mission/scene_calls.hpp"
 #include "game/npc/ai_friend_c.hpp"
 #include "game/player/player_input_controller_c.hpp"
@@ -24,7 +24,7 @@ template <class T> T* onPlayer(ape::GameObject* o) {
 } // namespace
 
 ape::Behaviour* findOnObject(ape::GameObject* o, const char* type) {
-    return byname::find(o, type);
+    return ape::byname::find(o, type);
 }
 
 // ---- StatusC
@@ -70,7 +70,7 @@ void nextWeapon(ape::GameObject* player) {
 // ---- other subsystems
 
 bool inVehicleMode(ape::GameObject* hub) {
-    auto v = byname::get(hub, "DrivingManager", "ModeVehicle");
+    auto v = ape::byname::get(hub, "DrivingManager", "ModeVehicle");
     return v && v->kind == ape::Kind::Bool && v->b;
 }
 
@@ -86,12 +86,12 @@ void showFuriousTargets(ape::GameObject* player) {
 
 void setArrowTarget(ape::GameObject* arrowObject, ape::GameObject* target) {
     if (!arrowObject) return;
-    if (!byname::set(arrowObject, "arrow", "target", ape::Value::of(target)))
+    if (!ape::byname::set(arrowObject, "arrow", "target", ape::Value::of(target)))
         ape::log("QuestManager: the arrow ", arrowObject->name, " has no arrow behaviour to point");
 }
 
 void showSubmitText(ape::GameObject* hub) {
-    auto v = byname::get(hub, "Interactable", "submitText");
+    auto v = ape::byname::get(hub, "Interactable", "submitText");
     if (!v) return;
     if (v->kind == ape::Kind::Object && v->obj)
         v->obj->setActive(true);
@@ -100,13 +100,13 @@ void showSubmitText(ape::GameObject* hub) {
 }
 
 void setScoreText(ape::Behaviour* hudEventHandler, int score) {
-    auto controls = byname::get(hudEventHandler, "controlsA");
+    auto controls = ape::byname::get(hudEventHandler, "controlsA");
     if (!controls) return;
     if (const ape::Value* label = controls->field("scoreText")) fx::setText(*label, std::to_string(score));
 }
 
 void setPerformance(ape::GameObject* hub, int questId) {
-    byname::call(hub, "PerformanceManager", "SetPerformance", {ape::Value::of(questId)});
+    ape::byname::call(hub, "PerformanceManager", "SetPerformance", {ape::Value::of(questId)});
 }
 
 void playDrinkAnim(ape::GameObject* player) {
@@ -114,12 +114,12 @@ void playDrinkAnim(ape::GameObject* player) {
 }
 
 void playDrinkSound(ape::GameObject* hub, float volume) {
-    auto v = byname::get(hub, "SoundContainer", "drinkSound");
+    auto v = ape::byname::get(hub, "SoundContainer", "drinkSound");
     if (v && !v->s.empty()) fx::playOneShot(hub, ape::SoundRef{v->s}, volume);
 }
 
 void playPickObjectSound(ape::GameObject* hub) {
-    byname::call(hub, "SoundContainer", "PlayPickObjectSound");
+    ape::byname::call(hub, "SoundContainer", "PlayPickObjectSound");
 }
 
 void trackOnMinimap(ape::GameObject* minimap, ape::GameObject* tracked) {

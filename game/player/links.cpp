@@ -1,6 +1,7 @@
 #include "game/player/links.hpp"
 
 #include "game/player/controller_body.hpp"
+#include "platform/core/by_name.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics.hpp"
@@ -12,55 +13,11 @@ namespace game::links {
 
 namespace {
 
-ape::Behaviour* findOn(const ape::GameObject* o, std::string_view type) {
-    if (!o) return nullptr;
-    const ape::TypeInfo* t = ape::TypeInfo::find(type);
-    if (!t) return nullptr;
-    for (auto& b : o->behaviours())
-        if (b->typeInfo().isA(*t)) return b.get();
-    return nullptr;
-}
-
-ape::Behaviour* findInWorld(ape::World& w, std::string_view type) {
-    const ape::TypeInfo* t = ape::TypeInfo::find(type);
-    return t ? w.findFirstOfType(*t) : nullptr;
-}
-
-bool call(ape::Behaviour* b, std::string_view method, std::vector<ape::Value> args = {}) {
-    if (!b) return false;
-    const ape::MethodInfo* m = b->typeInfo().findMethod(method, args);
-    if (!m) {
-        ape::log(b->typeInfo().name, " on ", b->gameObject().name, " has no ", method,
-                 " taking these arguments");
-        return false;
-    }
-    m->call(*b, args);
-    return true;
-}
-
-const ape::FieldInfo* fieldOf(const ape::Behaviour* b, std::string_view name) {
-    if (!b) return nullptr;
-    for (const ape::FieldInfo* f : b->typeInfo().allFields())
-        if (f->name == name) return f;
-    return nullptr;
-}
-
-std::vector<ape::GameObject*> objectList(const ape::Behaviour* b, std::string_view field) {
-    std::vector<ape::GameObject*> out;
-    const ape::FieldInfo* f = fieldOf(b, field);
-    if (!f) return out;
-    ape::Value v = f->get(b);
-    for (auto& item : v.items)
-        out.push_back(item.obj);
-    return out;
-}
-
-ape::GameObject* objectField(const ape::Behaviour* b, std::string_view field) {
-    const ape::FieldInfo* f = fieldOf(b, field);
-    if (!f) return nullptr;
-    ape::Value v = f->get(b);
-    return v.kind == ape::Kind::Object ? v.obj : nullptr;
-}
+ape::Behaviour* findOn(const ape::GameObject* o, std::string_view type) { return ape::byname::find(o, type); }
+using ape::byname::call;
+using ape::byname::findInWorld;
+using ape::byname::objectField;
+using ape::byname::objectList;
 
 ape::Value text(const std::string& s) {
     return ape::Value::of(s);
@@ -102,10 +59,8 @@ ape::GameObject* panelInteract(ape::Behaviour* m) {
     return objectField(m, "panelInteract");
 }
 int runningQuestId(ape::Behaviour* m) {
-    const ape::FieldInfo* f = fieldOf(m, "questId");
-    if (!f) return -1;
-    ape::Value v = f->get(m);
-    return v.kind == ape::Kind::Int ? v.i : -1;
+    auto v = ape::byname::get(m, "questId");
+    return v && v->kind == ape::Kind::Int ? v->i : -1;
 }
 
 ape::Behaviour* collectionQuest(ape::World& w) {

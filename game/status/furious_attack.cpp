@@ -1,6 +1,6 @@
 #include "game/status/furious_attack.hpp"
 
-#include "game/status/kit_calls.hpp"
+#include "platform/core/by_name.hpp"
 #include "game/status/mission_link.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/anim/animator.hpp"
@@ -74,7 +74,7 @@ void FuriousAttack::tryTap() {
     rotate = true;
     if (ActionCamera) ActionCamera->setActive(true);
     if (MainCam) MainCam->setActive(false);
-    kit::call(questM.get(), "hideGUI");
+    ape::byname::call(questM.get(), "hideGUI");
     for (auto& e : Enemies)
         if (e)
             if (ape::GameObject* marker = e->findChild("target")) marker->setActive(false);
@@ -117,7 +117,7 @@ ape::Routine FuriousAttack::AttackCombo() {
     endCharge();
     if (PreyObject)
         if (auto* status = PreyObject->get<StatusC>()) status->Death();
-    kit::call(questM.get(), "showGUI");
+    ape::byname::call(questM.get(), "showGUI");
     start(BiteImageStay(), "BiteImageStay");
 }
 
@@ -145,7 +145,7 @@ void FuriousAttack::abandonCharge() {
     run = true;
     PreyObject = nullptr;
     if (MainCam) MainCam->setActive(true);
-    kit::call(questM.get(), "showGUI");
+    ape::byname::call(questM.get(), "showGUI");
 }
 
 // Deactivation stops the bite's routine, which would leave the whole scene in slow motion.

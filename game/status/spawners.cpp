@@ -2,7 +2,7 @@
 
 #include "game/mission/process_wide.hpp"
 #include "game/status/bullet_status_c.hpp"
-#include "game/status/kit_calls.hpp"
+#include "platform/core/by_name.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/frontend/desktop.hpp"
 #include "platform/log/log.hpp"
@@ -14,8 +14,8 @@ namespace game {
 namespace {
 // The attack component's main camera; the scene's kit names it Maincam, ours playerCam.
 ape::GameObject* attackComponentCamera(ape::Behaviour* attack) {
-    if (ape::GameObject* cam = kit::objectField(attack, "Maincam")) return cam;
-    return kit::objectField(attack, "playerCam");
+    if (ape::GameObject* cam = ape::byname::objectField(attack, "Maincam")) return cam;
+    return ape::byname::objectField(attack, "playerCam");
 }
 
 // Pets of summoners whose attack component has no pet slot.
@@ -39,7 +39,7 @@ void SpawnPlayerC::onStart() {
             existing->transform.setPosition(at->transform.position());
             existing->transform.setRotation(at->transform.rotation());
         }
-        if (ape::GameObject* own = attackComponentCamera(kit::find(existing, "AttackTriggerC")))
+        if (ape::GameObject* own = attackComponentCamera(ape::byname::find(existing, "AttackTriggerC")))
             for (ape::GameObject* cam : world().findAllWithTag("MainCamera"))
                 if (cam != own && !own->isChildOf(*cam)) world().destroy(cam);
         return;
@@ -53,7 +53,7 @@ void SpawnPlayerC::onStart() {
     mainCam = world().findWithTag("MainCamera");
     ape::Desktop::of(world()).lockCursor(true);
     for (ape::GameObject* e : world().findAllWithTag("Enemy"))
-        kit::set(kit::find(e, "AIsetC"), "followTarget", ape::Value::of(created));
+        ape::byname::set(ape::byname::find(e, "AIsetC"), "followTarget", ape::Value::of(created));
 }
 
 // ---- SpawnPetC
@@ -66,14 +66,14 @@ void SpawnPetC::onStart() {
         world().destroy(&gameObject());
         return;
     }
-    ape::Behaviour* attack = kit::find(summoner, "AttackTriggerC");
-    bool slot = kit::hasField(attack, "pet");
+    ape::Behaviour* attack = ape::byname::find(summoner, "AttackTriggerC");
+    bool slot = ape::byname::hasField(attack, "pet");
     auto& others = petsWithoutSlot();
     std::erase_if(others, [](const PetOf& p) { return !p.summoner || !p.pet; });
     auto mine = std::find_if(others.begin(), others.end(),
                              [&](const PetOf& p) { return p.summoner.get() == summoner; });
     ape::GameObject* previous =
-        slot ? kit::objectField(attack, "pet") : (mine != others.end() ? mine->pet.get() : nullptr);
+        slot ? ape::byname::objectField(attack, "pet") : (mine != others.end() ? mine->pet.get() : nullptr);
     if (previous)
         if (auto* status = previous->get<StatusC>()) status->Death();
     if (!petPrefab) {
@@ -83,9 +83,9 @@ void SpawnPetC::onStart() {
     }
     ape::GameObject* pet = world().instantiate(
         *petPrefab.ptr, transform().position() + ape::Vec3(0, additionY, 0), summoner->transform.rotation());
-    kit::set(kit::find(pet, "AIfriendC"), "master", ape::Value::of(summoner));
+    ape::byname::set(ape::byname::find(pet, "AIfriendC"), "master", ape::Value::of(summoner));
     if (slot)
-        kit::set(attack, "pet", ape::Value::of(pet));
+        ape::byname::set(attack, "pet", ape::Value::of(pet));
     else if (mine != others.end())
         mine->pet = pet;
     else

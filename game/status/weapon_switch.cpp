@@ -1,6 +1,6 @@
 #include "game/status/weapon_switch.hpp"
 
-#include "game/status/kit_calls.hpp"
+#include "platform/core/by_name.hpp"
 #include "game/status/mission_link.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/log/log.hpp"
@@ -19,24 +19,24 @@ void WeaponSwitch::WeaponProperties::reflect(ape::RecordBuilder<WeaponProperties
 }
 
 void WeaponSwitch::onStart() {
-    attackTrigger = kit::find(&gameObject(), "AttackTriggerC");
+    attackTrigger = ape::byname::find(&gameObject(), "AttackTriggerC");
     if (!mainModel) {
         ape::log("<color=red> No Model assigned to Weapon Switch. Assign it from dogsactive script </color>");
         return;
     }
     // The player object carries no separate holder of the manager: the scene's manager is it.
-    manager = kit::find(&gameObject(), "Manager");
-    if (auto held = kit::get(manager.get(), "questManager"); held && held->kind == ape::Kind::Behaviour)
+    manager = ape::byname::find(&gameObject(), "Manager");
+    if (auto held = ape::byname::get(manager.get(), "questManager"); held && held->kind == ape::Kind::Behaviour)
         manager = held->beh;
     else
         manager = mission_link::find(world());
-    if (ape::GameObject* model = kit::objectField(attackTrigger.get(), "mainModel"))
+    if (ape::GameObject* model = ape::byname::objectField(attackTrigger.get(), "mainModel"))
         anim = model->getInChildren<ape::Animator>(true);
-    inventory = kit::find(mainModel.get(), "PlayerInventory");
-    controls = kit::objectField(manager.get(), "CFPP");
+    inventory = ape::byname::find(mainModel.get(), "PlayerInventory");
+    controls = ape::byname::objectField(manager.get(), "CFPP");
     if (inventory) {
         holsterWeapons.clear();
-        for (ape::GameObject* o : kit::objectList(inventory.get(), "holster"))
+        for (ape::GameObject* o : ape::byname::objectList(inventory.get(), "holster"))
             holsterWeapons.emplace_back(o);
     }
     configured_ = true;
@@ -93,16 +93,16 @@ void WeaponSwitch::handToAttackComponent() {
     ape::Behaviour* at = attackTrigger.get();
     if (!at) return;
     const WeaponProperties& p = currentWeaponProperties;
-    kit::set(at, "attackPoint", ape::Value::of(p.attackPoint.get()));
-    kit::set(at, "burst", ape::Value::of(p.fireType == FireType::Burst));
+    ape::byname::set(at, "attackPoint", ape::Value::of(p.attackPoint.get()));
+    ape::byname::set(at, "burst", ape::Value::of(p.fireType == FireType::Burst));
     if (auto* status = at->gameObject().get<StatusC>()) status->atk = p.damage;
     bool flash = wm && wm->muzzleFlash;
-    kit::set(at, "muzzle",
+    ape::byname::set(at, "muzzle",
              ape::Value::of(flash ? p.muzzleFlash.get() : static_cast<ape::GameObject*>(nullptr)));
     if (wm && wm->shotSound)
-        kit::setListEntry(at, "attackVoice", 0, ape::FieldTraits<ape::SoundRef>::toValue(p.shotSound));
+        ape::byname::setListEntry(at, "attackVoice", 0, ape::FieldTraits<ape::SoundRef>::toValue(p.shotSound));
     if (wm && wm->shotAnimation)
-        kit::setListEntry(at, "attackCombo", 0, ape::FieldTraits<ape::AnimClipRef>::toValue(p.shotAnimation));
+        ape::byname::setListEntry(at, "attackCombo", 0, ape::FieldTraits<ape::AnimClipRef>::toValue(p.shotAnimation));
 }
 
 void WeaponSwitch::saveWeapon(int id) {
@@ -112,15 +112,15 @@ void WeaponSwitch::saveWeapon(int id) {
 void WeaponSwitch::meleeToRifle() {
     ape::Behaviour* at = attackTrigger.get();
     if (!at) return;
-    kit::setListEntry(at, "attackCombo", 0, ape::FieldTraits<ape::AnimClipRef>::toValue(weaponAnim));
+    ape::byname::setListEntry(at, "attackCombo", 0, ape::FieldTraits<ape::AnimClipRef>::toValue(weaponAnim));
     if (bulletPrefabs.size() < 2) {
         ape::log("WeaponSwitch on ", gameObject().name, ": no rifle shot (entry 1 of bulletPrefabs)");
         return;
     }
     // Both of the component's attacks now create the rifle shot.
     auto shot = ape::FieldTraits<ape::TemplateRef>::toValue(bulletPrefabs[1]);
-    kit::set(at, "attackPrefab", shot);
-    kit::set(at, "bulletPrefab", shot);
+    ape::byname::set(at, "attackPrefab", shot);
+    ape::byname::set(at, "bulletPrefab", shot);
 }
 
 // Eating and drinking hold a piece of equipment for a while with the weapon put away.

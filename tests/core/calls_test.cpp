@@ -1,6 +1,7 @@
 // Delayed calls and messages by name.
 #include "recorder.hpp"
 
+#include "platform/core/by_name.hpp"
 #include "platform/log/log.hpp"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,32 @@ TEST(Messages, GoToEveryBehaviourWithThatOperation) {
     EXPECT_EQ(a.hits, 5);
     EXPECT_EQ(o.sendMessage("Flinch", Value::of("x")), 0);
     EXPECT_EQ(o.sendMessage("Nothing"), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ByName, ReachesABehaviourByItsRegisteredNames) {
+    World world;
+    auto& o = world.createObject("Guard");
+    auto& r = o.add<Recorder>();
+    LogCapture log;
+    EXPECT_EQ(byname::find(&o, "Recorder"), &r);
+    EXPECT_EQ(byname::find(&o, "NotWrittenYet"), nullptr);
+    EXPECT_TRUE(byname::call(&o, "Recorder", "Flinch", {Value::of(3)}));
+    EXPECT_EQ(r.hits, 3);
+    // A type not there is silent; a behaviour without that overload is a mismatch worth a line.
+    EXPECT_FALSE(byname::call(&o, "NotWrittenYet", "Flinch"));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(byname::call(&o, "Recorder", "Flinch", {Value::of("x")}));
+    EXPECT_TRUE(log.contains("Recorder on Guard has no Flinch taking these arguments"));
+    EXPECT_TRUE(byname::set(&o, "Recorder", "label", Value::of("g")));
+    EXPECT_EQ(byname::get(&o, "Recorder", "label")->s, "g");
+    EXPECT_FALSE(byname::set(&r, "hits", Value::of("many")));
+    EXPECT_TRUE(log.contains("Recorder.hits on Guard: expected int"));
+    EXPECT_FALSE(byname::get(&r, "nothing"));
+    EXPECT_EQ(byname::findInWorld(world, "Recorder"), &r);
 }
 
 } // namespace

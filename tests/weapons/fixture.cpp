@@ -1,15 +1,15 @@
 #include "fixture.hpp"
 
-#include "game/status/kit_calls.hpp"
+#include "platform/core/by_name.hpp"
 
 namespace weaptest {
 
 void FakeQuestManager::changeWeapon() {
     calls.push_back("changeWeapon");
-    game::kit::call(game::kit::find(world().findWithTag("Player"), "WeaponSwitch"), "nextWeapon");
+    ape::byname::call(ape::byname::find(world().findWithTag("Player"), "WeaponSwitch"), "nextWeapon");
 }
 void FakeQuestManager::startFuriousAttack() {
-    game::kit::call(game::kit::find(world().findWithTag("Player"), "FuriousAttack"), "showTargets");
+    ape::byname::call(ape::byname::find(world().findWithTag("Player"), "FuriousAttack"), "showTargets");
 }
 
 namespace {

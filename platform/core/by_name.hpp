@@ -1,0 +1,33 @@
+#pragma once
+// Reaching a behaviour by its registered type, method and field names. Game code uses this where
+// the class lives in a library it must not depend on, or one not written yet: the call works as
+// soon as a behaviour of that name is registered, and does nothing while it is missing.
+#include "platform/core/world.hpp"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ape::byname {
+
+// The first behaviour of that registered type (or one derived from it) on the object.
+Behaviour* find(const GameObject* o, std::string_view type);
+// The first such behaviour on an active object of the scene.
+Behaviour* findInWorld(const World& w, std::string_view type);
+// Calls the method; false when the behaviour or the method is missing. A behaviour that is there
+// but has no overload taking these arguments is a mismatch worth a log line.
+bool call(Behaviour* b, std::string_view method, std::vector<Value> args = {});
+bool call(const GameObject* o, std::string_view type, std::string_view method, std::vector<Value> args = {});
+// Sets a reflected field; false when it cannot, with a log line for a value of the wrong kind.
+bool set(Behaviour* b, std::string_view field, const Value& v);
+bool set(const GameObject* o, std::string_view type, std::string_view field, const Value& v);
+std::optional<Value> get(const Behaviour* b, std::string_view field);
+std::optional<Value> get(const GameObject* o, std::string_view type, std::string_view field);
+bool hasField(const Behaviour* b, std::string_view field);
+// A reference field's object (an object, or a behaviour's object), or null.
+GameObject* objectField(const Behaviour* b, std::string_view field);
+std::vector<GameObject*> objectList(const Behaviour* b, std::string_view field);
+// Sets entry `index` of a list field, growing the list when it is shorter.
+bool setListEntry(Behaviour* b, std::string_view field, std::size_t index, const Value& v);
+
+} // namespace ape::byname
