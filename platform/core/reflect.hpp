@@ -231,12 +231,10 @@ template <class T> struct FieldTraits<std::vector<T>> {
         if (!detail::expectKind(v, Kind::List, e)) return false;
         std::vector<T> result(v.items.size());
         for (std::size_t k = 0; k < v.items.size(); ++k) {
-            T el{};
-            if (!FieldTraits<T>::fromValue(v.items[k], el, e)) {
+            if (!FieldTraits<T>::fromValue(v.items[k], result[k], e)) {
                 if (e) *e = "element " + std::to_string(k) + ": " + *e;
                 return false;
             }
-            result[k] = std::move(el);
         }
         out = std::move(result);
         return true;
