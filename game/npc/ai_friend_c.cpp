@@ -282,19 +282,7 @@ void AIfriendC::startAttack() {
 }
 
 void AIfriendC::spawnAttack() {
-    if (!attackTemplate) {
-        ape::log("AIfriendC on ", gameObject().name, ": no attack template set");
-        return;
-    }
-    ape::GameObject* point = attackPoint ? attackPoint.get() : &gameObject();
-    ape::GameObject* hit =
-        world().instantiate(*attackTemplate.ptr, point->transform.position(), point->transform.rotation());
-    if (!hit) return;
-    if (auto* carrier = hit->get<BulletStatusC>())
-        carrier->Setting(atk, mag, "Player", &gameObject());
-    else
-        ape::log("AIfriendC on ", gameObject().name, ": attack template \"", attackTemplate.name,
-                 "\" has no BulletStatusC");
+    npc::spawnAttack(*this, attackTemplate, attackPoint.get(), atk, mag, "Player");
 }
 
 ape::Routine AIfriendC::Attack() {

@@ -205,19 +205,7 @@ void AIsetC::startAttack() {
 }
 
 void AIsetC::spawnAttack() {
-    if (!attackTemplate) {
-        ape::log("AIsetC on ", gameObject().name, ": no attack template set");
-        return;
-    }
-    ape::GameObject* point = attackPoint ? attackPoint.get() : &gameObject();
-    ape::GameObject* hit =
-        world().instantiate(*attackTemplate.ptr, point->transform.position(), point->transform.rotation());
-    if (!hit) return;
-    if (auto* carrier = hit->get<BulletStatusC>())
-        carrier->Setting(atk, matk, "Enemy", &gameObject());
-    else
-        ape::log("AIsetC on ", gameObject().name, ": attack template \"", attackTemplate.name,
-                 "\" has no BulletStatusC");
+    npc::spawnAttack(*this, attackTemplate, attackPoint.get(), atk, matk, "Enemy");
 }
 
 ape::Routine AIsetC::Attack() {
