@@ -958,6 +958,66 @@ bool compare(const Value& a, const Value& e, const TypeDesc& type, const std::st
 
 } // namespace
 
+struct ScriptRunner::FieldSpot {
+    Behaviour* behaviour = nullptr;
+    const FieldInfo* field = nullptr;
+    Value root;             // the field's whole value
+    Value* value = nullptr; // the part the path names, inside root
+    const TypeDesc* type = nullptr;
+};
+
+bool ScriptRunner::findField(const std::string& s, FieldSpot& spot, std::string* error) const {
+    std::vector<std::size_t> dots;
+    int depth = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        if (s[k] == '[') ++depth;
+        if (s[k] == ']') --depth;
+        if (s[k] == '.' && depth == 0) dots.push_back(k);
+    }
+    std::string firstError;
+    for (auto it = dots.rbegin(); it != dots.rend(); ++it) {
+        std::vector<Step> steps;
+        if (!parsePath(s.substr(*it + 1), steps)) continue;
+        Target tt;
+        std::string rerr;
+        if (!resolve(s.substr(0, *it), tt, &rerr)) {
+            if (firstError.empty()) firstError = rerr;
+            continue;
+        }
+        Behaviour* b = tt.behaviour;
+        if (!b)
+            for (auto& x : tt.object->behaviours())
+                if (x->typeInfo().field(steps[0].name)) {
+                    b = x.get();
+                    break;
+                }
+        const FieldInfo* f = b ? b->typeInfo().field(steps[0].name) : nullptr;
+        if (!f) {
+            if (firstError.empty())
+                firstError = (b ? b->typeInfo().name : tt.object->path()) + " has no field " + steps[0].name;
+            continue;
+        }
+        spot.behaviour = b;
+        spot.field = f;
+        spot.root = f->get(b);
+        return navigate(spot.root, f->type, steps, 1, &spot.value, &spot.type, error);
+    }
+    *error = firstError.empty() ? "no such field" : firstError;
+    return false;
+}
+
+bool ScriptRunner::parseValue(const std::string& text, bool quoted, const TypeDesc& type, Value& out,
+                              std::string* error) const {
+    auto res = [&](const std::string& r, GameObject** o, Behaviour** bb, std::string* er) {
+        Target x;
+        if (!resolve(r, x, er)) return false;
+        *o = x.object;
+        *bb = x.behaviour;
+        return true;
+    };
+    return tokenToValue(text, quoted, type, out, error, res);
+}
+
 bool ScriptRunner::holds(const Expectation& e, std::string* found) {
     using T = Expectation::Type;
     Target t;
@@ -1001,63 +1061,13 @@ bool ScriptRunner::holds(const Expectation& e, std::string* found) {
         return false;
     }
     case T::Value: {
-        // REF.FIELD: the longest reference that names a behaviour with that field.
-        const std::string& s = e.ref;
-        std::vector<std::size_t> dots;
-        int depth = 0;
-        for (std::size_t k = 0; k < s.size(); ++k) {
-            if (s[k] == '[') ++depth;
-            if (s[k] == ']') --depth;
-            if (s[k] == '.' && depth == 0) dots.push_back(k);
-        }
-        std::string firstError;
-        for (auto it = dots.rbegin(); it != dots.rend(); ++it) {
-            std::string ref = s.substr(0, *it), path = s.substr(*it + 1);
-            std::vector<Step> steps;
-            if (!parsePath(path, steps)) continue;
-            Target tt;
-            std::string rerr;
-            if (!resolve(ref, tt, &rerr)) {
-                if (firstError.empty()) firstError = rerr;
-                continue;
-            }
-            Behaviour* b = tt.behaviour;
-            if (!b)
-                for (auto& x : tt.object->behaviours())
-                    if (x->typeInfo().field(steps[0].name)) {
-                        b = x.get();
-                        break;
-                    }
-            const FieldInfo* f = b ? b->typeInfo().field(steps[0].name) : nullptr;
-            if (!f) {
-                if (firstError.empty())
-                    firstError =
-                        (b ? b->typeInfo().name : tt.object->path()) + " has no field " + steps[0].name;
-                continue;
-            }
-            Value root = f->get(b);
-            Value* v = nullptr;
-            const TypeDesc* type = nullptr;
-            if (!navigate(root, f->type, steps, 1, &v, &type, found)) return false;
-            Value want;
-            std::string terr;
-            auto res = [&](const std::string& r, GameObject** o, Behaviour** bb, std::string* er) {
-                Target x;
-                if (!resolve(r, x, er)) return false;
-                *o = x.object;
-                *bb = x.behaviour;
-                return true;
-            };
-            if (!tokenToValue(e.value.text, e.value.quoted, *type, want, &terr, res)) {
-                *found = terr;
-                return false;
-            }
-            std::string cerr;
-            if (compare(*v, want, *type, e.op, &cerr)) return true;
-            *found = cerr.empty() ? "found " + v->toString() : cerr;
-            return false;
-        }
-        *found = firstError.empty() ? "no such field" : firstError;
+        FieldSpot spot;
+        if (!findField(e.ref, spot, found)) return false;
+        Value want;
+        if (!parseValue(e.value.text, e.value.quoted, *spot.type, want, found)) return false;
+        std::string cerr;
+        if (compare(*spot.value, want, *spot.type, e.op, &cerr)) return true;
+        *found = cerr.empty() ? "found " + spot.value->toString() : cerr;
         return false;
     }
     case T::StoreInt: {
@@ -1242,61 +1252,12 @@ bool ScriptRunner::execute(const Command& c, std::string* failure) {
         return callOn(*t.object, method, args, {}, failure);
     }
     if (cmd == "set") {
-        const std::string& s = a[0].text;
-        std::vector<std::size_t> dots;
-        int depth = 0;
-        for (std::size_t k = 0; k < s.size(); ++k) {
-            if (s[k] == '[') ++depth;
-            if (s[k] == ']') --depth;
-            if (s[k] == '.' && depth == 0) dots.push_back(k);
-        }
-        std::string firstError;
-        for (auto it = dots.rbegin(); it != dots.rend(); ++it) {
-            std::vector<Step> steps;
-            if (!parsePath(s.substr(*it + 1), steps)) continue;
-            Target tt;
-            std::string rerr;
-            if (!resolve(s.substr(0, *it), tt, &rerr)) {
-                if (firstError.empty()) firstError = rerr;
-                continue;
-            }
-            Behaviour* b = tt.behaviour;
-            if (!b)
-                for (auto& x : tt.object->behaviours())
-                    if (x->typeInfo().field(steps[0].name)) {
-                        b = x.get();
-                        break;
-                    }
-            const FieldInfo* f = b ? b->typeInfo().field(steps[0].name) : nullptr;
-            if (!f) {
-                if (firstError.empty())
-                    firstError =
-                        (b ? b->typeInfo().name : tt.object->path()) + " has no field " + steps[0].name;
-                continue;
-            }
-            Value root = f->get(b);
-            Value* v = nullptr;
-            const TypeDesc* type = nullptr;
-            if (!navigate(root, f->type, steps, 1, &v, &type, failure)) return false;
-            auto res = [&](const std::string& r, GameObject** o, Behaviour** bb, std::string* er) {
-                Target x;
-                if (!resolve(r, x, er)) return false;
-                *o = x.object;
-                *bb = x.behaviour;
-                return true;
-            };
-            Value nv;
-            std::string terr;
-            if (!tokenToValue(a[1].text, a[1].quoted, *type, nv, &terr, res)) {
-                *failure = terr;
-                return false;
-            }
-            *v = std::move(nv);
-            if (!f->set(b, root, failure)) return false;
-            return true;
-        }
-        *failure = firstError.empty() ? "no such field" : firstError;
-        return false;
+        FieldSpot spot;
+        if (!findField(a[0].text, spot, failure)) return false;
+        Value nv;
+        if (!parseValue(a[1].text, a[1].quoted, *spot.type, nv, failure)) return false;
+        *spot.value = std::move(nv);
+        return spot.field->set(spot.behaviour, spot.root, failure);
     }
     if (cmd == "move" || cmd == "place") {
         if (!resolve(a[0].text, t, failure)) return false;

@@ -54,6 +54,12 @@ class ScriptRunner {
         Behaviour* behaviour = nullptr;
     };
     bool resolve(const std::string& ref, Target& out, std::string* error) const;
+    struct FieldSpot;
+    // REF.FIELD[i].sub: the longest reference that names a behaviour with that field.
+    bool findField(const std::string& refAndPath, FieldSpot& spot, std::string* error) const;
+    // A script token as a value of this type, with references resolved in the scene.
+    bool parseValue(const std::string& text, bool quoted, const TypeDesc& type, Value& out,
+                    std::string* error) const;
     bool execute(const Command& c, std::string* failure);
     bool holds(const Expectation& e, std::string* found);
     void runFrame();
