@@ -33,11 +33,12 @@ bool openContent(ape::World& world, const ape::Options& opts) {
     auto& scenes = ape::SceneManager::of(world);
     bool ok = scenes.openContent(world, contentDir(opts));
     ape::AudioSystem::of(world).loadSounds(scenes.content().soundsDir().string());
-    ape::Gui::of(world);            // behaviours' onGui passes record into it from the first frame
+    ape::Gui::of(world);           // behaviours' onGui passes record into it from the first frame
     ape::UiEventSystem::of(world); // the mouse and touches reach the UI's buttons
     // Touches pick what the physics' rays hit (triggers too), else what PickBounds outline.
     ape::TouchGestures::of(world).setPicker([&world](const ape::Ray& r, float distance, std::uint32_t mask) {
-        if (auto hit = ape::PhysicsWorld::raycast(world, r.origin, r.direction, distance, mask, true)) return hit->object;
+        if (auto hit = ape::PhysicsWorld::raycast(world, r.origin, r.direction, distance, mask, true))
+            return hit->object;
         return ape::TouchGestures::pickByBounds(world, r, distance, mask);
     });
     return ok;
@@ -64,15 +65,17 @@ int checkContent(const ape::Options& opts) {
         std::printf("%s\n", e.c_str());
         ++errors;
     }
-    std::vector<std::string> names = ok || scenes.hasContent() ? scenes.content().sceneNames() : std::vector<std::string>{};
+    std::vector<std::string> names =
+        ok || scenes.hasContent() ? scenes.content().sceneNames() : std::vector<std::string>{};
     for (auto& name : names) {
         auto errs = scenes.checkScene(world, name);
-        for (auto& e : errs) std::printf("%s\n", e.c_str());
+        for (auto& e : errs)
+            std::printf("%s\n", e.c_str());
         errors += errs.size();
         std::printf("%s: %s\n", name.c_str(), errs.empty() ? "ok" : "errors");
     }
-    std::printf("apebreak: %zu scene(s), %zu template(s), %zu error(s)\n", names.size(), world.templates().size(),
-                errors);
+    std::printf("apebreak: %zu scene(s), %zu template(s), %zu error(s)\n", names.size(),
+                world.templates().size(), errors);
     return errors == 0 && scenes.hasContent() ? 0 : 1;
 }
 
@@ -87,7 +90,8 @@ int runHeadless(ape::World& world, const ape::Options& opts) {
     if (demo)
         scenes.onLoaded.push_back([&world](const std::string& name) {
             std::printf("frame %llu: scene \"%s\" loaded, %zu objects\n",
-                        static_cast<unsigned long long>(world.time().frameCount), name.c_str(), world.objectCount());
+                        static_cast<unsigned long long>(world.time().frameCount), name.c_str(),
+                        world.objectCount());
         });
     std::string scene = firstScene(world, opts);
     if (!scenes.loadScene(world, scene)) {
@@ -107,7 +111,8 @@ int runHeadless(ape::World& world, const ape::Options& opts) {
     }
     std::uint64_t frames = opts.frames.value_or(600);
     ape::log("apebreak ", APE_VERSION, ": headless run of ", frames, " frames");
-    for (std::uint64_t i = 0; i < frames && !world.quitRequested(); ++i) world.frame();
+    for (std::uint64_t i = 0; i < frames && !world.quitRequested(); ++i)
+        world.frame();
     std::printf("stopped after %llu frames (%.1f s) in scene \"%s\" with %zu objects\n",
                 static_cast<unsigned long long>(world.time().frameCount), world.time().unscaledTime,
                 world.sceneName.c_str(), world.objectCount());

@@ -59,7 +59,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 *error = a + " needs a value";
                 return std::nullopt;
             }
-            (a == "--scene" ? o.scene : a == "--script" ? o.script : a == "--content" ? o.contentDir : o.screenshot) = *v;
+            (a == "--scene"     ? o.scene
+             : a == "--script"  ? o.script
+             : a == "--content" ? o.contentDir
+                                : o.screenshot) = *v;
         } else if (a == "--data-dir") {
             auto* v = value("a folder");
             if (!v) return std::nullopt;

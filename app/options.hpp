@@ -13,10 +13,10 @@ struct Options {
     std::string dataDir;
     std::optional<std::uint64_t> frames;
     std::optional<std::uint64_t> seed;
-    std::string scene;       // first scene (default "MainMenu")
-    std::string script;      // automation script to play (headless)
-    std::string contentDir;  // content folder (default: the built-in one)
-    std::string screenshot;  // write a PNG of the last frame
+    std::string scene;      // first scene (default "MainMenu")
+    std::string script;     // automation script to play (headless)
+    std::string contentDir; // content folder (default: the built-in one)
+    std::string screenshot; // write a PNG of the last frame
     bool checkContent = false;
     bool noVsync = false;
     bool fullscreen = false;

@@ -9,17 +9,21 @@ namespace {
 
 class Idle : public Behaviour {
     APE_TYPE(Idle)
-public:
+  public:
     void onUpdate() override {}
     Routine sleepLong() { co_await waitSeconds(1e6f); }
 };
-APE_REGISTER(Idle, t) { (void)t; }
+APE_REGISTER(Idle, t) {
+    (void)t;
+}
 
 void BM_FrameWithEmptyUpdates(benchmark::State& state) {
     World world;
-    for (int i = 0; i < state.range(0); ++i) world.createObject("o").add<Idle>();
+    for (int i = 0; i < state.range(0); ++i)
+        world.createObject("o").add<Idle>();
     world.frame();
-    for (auto _ : state) world.frame();
+    for (auto _ : state)
+        world.frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -27,9 +31,11 @@ BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_FrameWithWaitingRoutines(benchmark::State& state) {
     World world;
     auto& host = world.createObject("host").add<Idle>();
-    for (int i = 0; i < state.range(0); ++i) host.start(host.sleepLong());
+    for (int i = 0; i < state.range(0); ++i)
+        host.start(host.sleepLong());
     world.frame();
-    for (auto _ : state) world.frame();
+    for (auto _ : state)
+        world.frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,5 @@
 #include "game/mission/outside.hpp"
 
-#include "platform/core/by_name.hpp"
 #include "game/mission/scene_calls.hpp"
 #include "game/npc/ai_friend_c.hpp"
 #include "game/player/player_input_controller_c.hpp"
@@ -9,6 +8,7 @@
 #include "game/status/new_health_bar_c.hpp"
 #include "game/status/status_c.hpp"
 #include "game/status/weapon_switch.hpp"
+#include "platform/core/by_name.hpp"
 #include "platform/log/log.hpp"
 #include "platform/touch/touch.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "game/status/bullet_status_c.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/log/log.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/log/log.hpp"
 #include "platform/physics/character_controller.hpp"
 #include "platform/physics/collider.hpp"
 
@@ -194,8 +194,8 @@ void overlapTagged(ape::World& world, ape::Vec3 centre, float radius, std::strin
     }
 }
 
-void spawnAttack(ape::Behaviour& attacker, const ape::TemplateRef& attackTemplate, ape::GameObject* attackPoint,
-                 int atk, int magic, const char* side) {
+void spawnAttack(ape::Behaviour& attacker, const ape::TemplateRef& attackTemplate,
+                 ape::GameObject* attackPoint, int atk, int magic, const char* side) {
     const std::string& type = attacker.typeInfo().name;
     ape::GameObject& self = attacker.gameObject();
     if (!attackTemplate) {
@@ -203,13 +203,14 @@ void spawnAttack(ape::Behaviour& attacker, const ape::TemplateRef& attackTemplat
         return;
     }
     ape::GameObject* point = attackPoint ? attackPoint : &self;
-    ape::GameObject* hit =
-        self.world().instantiate(*attackTemplate.ptr, point->transform.position(), point->transform.rotation());
+    ape::GameObject* hit = self.world().instantiate(*attackTemplate.ptr, point->transform.position(),
+                                                    point->transform.rotation());
     if (!hit) return;
     if (auto* carrier = hit->get<BulletStatusC>())
         carrier->Setting(atk, magic, side, &self);
     else
-        ape::log(type, " on ", self.name, ": attack template \"", attackTemplate.name, "\" has no BulletStatusC");
+        ape::log(type, " on ", self.name, ": attack template \"", attackTemplate.name,
+                 "\" has no BulletStatusC");
 }
 
 } // namespace game::npc

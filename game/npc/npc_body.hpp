@@ -69,7 +69,7 @@ void overlapTagged(ape::World& world, ape::Vec3 centre, float radius, std::strin
 
 // Creates a brain's attack object at its attack point (its own object without one) and hands it
 // the attack values, the side and the attacker; logs a missing template or hit carrier.
-void spawnAttack(ape::Behaviour& attacker, const ape::TemplateRef& attackTemplate, ape::GameObject* attackPoint,
-                 int atk, int magic, const char* side);
+void spawnAttack(ape::Behaviour& attacker, const ape::TemplateRef& attackTemplate,
+                 ape::GameObject* attackPoint, int atk, int magic, const char* side);
 
 } // namespace game::npc

@@ -13,7 +13,9 @@ namespace game::links {
 
 namespace {
 
-ape::Behaviour* findOn(const ape::GameObject* o, std::string_view type) { return ape::byname::find(o, type); }
+ape::Behaviour* findOn(const ape::GameObject* o, std::string_view type) {
+    return ape::byname::find(o, type);
+}
 using ape::byname::call;
 using ape::byname::findInWorld;
 using ape::byname::objectField;

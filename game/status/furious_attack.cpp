@@ -1,10 +1,10 @@
 #include "game/status/furious_attack.hpp"
 
-#include "platform/core/by_name.hpp"
 #include "game/status/mission_link.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/camera/camera.hpp"
+#include "platform/core/by_name.hpp"
 #include "platform/frontend/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics.hpp"

@@ -2,8 +2,8 @@
 
 #include "game/mission/process_wide.hpp"
 #include "game/status/bullet_status_c.hpp"
-#include "platform/core/by_name.hpp"
 #include "game/status/status_c.hpp"
+#include "platform/core/by_name.hpp"
 #include "platform/frontend/desktop.hpp"
 #include "platform/log/log.hpp"
 

@@ -1,8 +1,8 @@
 #include "game/status/weapon_switch.hpp"
 
-#include "platform/core/by_name.hpp"
 #include "game/status/mission_link.hpp"
 #include "game/status/status_c.hpp"
+#include "platform/core/by_name.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/touch/touch.hpp"
@@ -26,7 +26,8 @@ void WeaponSwitch::onStart() {
     }
     // The player object carries no separate holder of the manager: the scene's manager is it.
     manager = ape::byname::find(&gameObject(), "Manager");
-    if (auto held = ape::byname::get(manager.get(), "questManager"); held && held->kind == ape::Kind::Behaviour)
+    if (auto held = ape::byname::get(manager.get(), "questManager");
+        held && held->kind == ape::Kind::Behaviour)
         manager = held->beh;
     else
         manager = mission_link::find(world());
@@ -98,11 +99,13 @@ void WeaponSwitch::handToAttackComponent() {
     if (auto* status = at->gameObject().get<StatusC>()) status->atk = p.damage;
     bool flash = wm && wm->muzzleFlash;
     ape::byname::set(at, "muzzle",
-             ape::Value::of(flash ? p.muzzleFlash.get() : static_cast<ape::GameObject*>(nullptr)));
+                     ape::Value::of(flash ? p.muzzleFlash.get() : static_cast<ape::GameObject*>(nullptr)));
     if (wm && wm->shotSound)
-        ape::byname::setListEntry(at, "attackVoice", 0, ape::FieldTraits<ape::SoundRef>::toValue(p.shotSound));
+        ape::byname::setListEntry(at, "attackVoice", 0,
+                                  ape::FieldTraits<ape::SoundRef>::toValue(p.shotSound));
     if (wm && wm->shotAnimation)
-        ape::byname::setListEntry(at, "attackCombo", 0, ape::FieldTraits<ape::AnimClipRef>::toValue(p.shotAnimation));
+        ape::byname::setListEntry(at, "attackCombo", 0,
+                                  ape::FieldTraits<ape::AnimClipRef>::toValue(p.shotAnimation));
 }
 
 void WeaponSwitch::saveWeapon(int id) {

@@ -65,7 +65,9 @@ std::optional<Value> get(const GameObject* o, std::string_view type, std::string
     return get(find(o, type), field);
 }
 
-bool hasField(const Behaviour* b, std::string_view field) { return b && b->typeInfo().field(field); }
+bool hasField(const Behaviour* b, std::string_view field) {
+    return b && b->typeInfo().field(field);
+}
 
 GameObject* objectField(const Behaviour* b, std::string_view field) {
     auto v = get(b, field);
@@ -76,7 +78,8 @@ std::vector<GameObject*> objectList(const Behaviour* b, std::string_view field) 
     std::vector<GameObject*> out;
     auto v = get(b, field);
     if (!v) return out;
-    for (auto& item : v->items) out.push_back(objectOf(item));
+    for (auto& item : v->items)
+        out.push_back(objectOf(item));
     return out;
 }
 

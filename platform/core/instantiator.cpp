@@ -9,7 +9,8 @@ GameObject* Instantiator::add(const ObjectDesc& desc, GameObject* parent, std::s
     return o;
 }
 
-GameObject* Instantiator::build(const ObjectDesc& desc, GameObject* parent, GameObject* root, std::string name) {
+GameObject* Instantiator::build(const ObjectDesc& desc, GameObject* parent, GameObject* root,
+                                std::string name) {
     auto owned = std::make_unique<GameObject>(world_, std::move(name));
     GameObject* o = owned.get();
     o->building_ = true;
@@ -31,7 +32,8 @@ GameObject* Instantiator::build(const ObjectDesc& desc, GameObject* parent, Game
     for (auto& bd : desc.behaviours) {
         const TypeInfo* t = TypeInfo::find(bd.type);
         if (!t || !t->create) {
-            errors_.push_back(desc.source + ": " + o->path() + ": unknown behaviour type \"" + bd.type + "\"");
+            errors_.push_back(desc.source + ": " + o->path() + ": unknown behaviour type \"" + bd.type +
+                              "\"");
             continue;
         }
         auto b = t->create();
@@ -41,7 +43,8 @@ GameObject* Instantiator::build(const ObjectDesc& desc, GameObject* parent, Game
         o->behaviours_.push_back(std::move(b));
         pending_.push_back({raw, &bd, root, &desc});
     }
-    for (auto& c : desc.children) build(c, o, root, c.name);
+    for (auto& c : desc.children)
+        build(c, o, root, c.name);
     return o;
 }
 
@@ -101,7 +104,8 @@ bool Instantiator::resolve(Value& v, const TypeDesc* type, GameObject* root, std
             }
         }
         return true;
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -109,7 +113,8 @@ std::vector<std::string> Instantiator::finish(bool bringLive) {
     for (auto& p : pending_) {
         const TypeInfo& t = p.behaviour->typeInfo();
         for (auto& [name, value] : p.desc->fields) {
-            std::string where = p.objectDesc->source + ": " + p.behaviour->gameObject().path() + ": " + t.name + "." + name;
+            std::string where =
+                p.objectDesc->source + ": " + p.behaviour->gameObject().path() + ": " + t.name + "." + name;
             const FieldInfo* f = t.field(name);
             if (!f) {
                 errors_.push_back(where + ": unknown field");
@@ -122,11 +127,14 @@ std::vector<std::string> Instantiator::finish(bool bringLive) {
         }
     }
     std::vector<GameObject*> all;
-    for (GameObject* r : roots_) World::collect(*r, all, false);
-    for (GameObject* o : all) o->building_ = false;
+    for (GameObject* r : roots_)
+        World::collect(*r, all, false);
+    for (GameObject* o : all)
+        o->building_ = false;
     if (bringLive) {
         std::vector<GameObject*> live;
-        for (GameObject* r : roots_) World::collect(*r, live, true);
+        for (GameObject* r : roots_)
+            World::collect(*r, live, true);
         world_.bringLive(live);
     }
     pending_.clear();

@@ -16,7 +16,8 @@ Mat4 Transform::localMatrix() const {
 
 Mat4 Transform::localToWorld() const {
     Mat4 m = localMatrix();
-    for (GameObject* p = owner_.parent(); p; p = p->parent()) m = p->transform.localMatrix() * m;
+    for (GameObject* p = owner_.parent(); p; p = p->parent())
+        m = p->transform.localMatrix() * m;
     return m;
 }
 
@@ -33,7 +34,8 @@ void Transform::setPosition(Vec3 pos) {
 
 Quat Transform::rotation() const {
     Quat q = localRotation;
-    for (GameObject* p = owner_.parent(); p; p = p->parent()) q = p->transform.localRotation * q;
+    for (GameObject* p = owner_.parent(); p; p = p->parent())
+        q = p->transform.localRotation * q;
     return q;
 }
 
@@ -44,12 +46,17 @@ void Transform::setRotation(Quat q) {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale;
-    for (GameObject* p = owner_.parent(); p; p = p->parent()) s *= p->transform.localScale;
+    for (GameObject* p = owner_.parent(); p; p = p->parent())
+        s *= p->transform.localScale;
     return s;
 }
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }
-Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1.0f)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    return Vec3(localToWorld() * Vec4(p, 1.0f));
+}
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+    return Vec3(worldToLocal() * Vec4(p, 1.0f));
+}
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
     Quat q = angleAxis(degrees, axis);
@@ -71,7 +78,8 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
 
 GameObject::~GameObject() {
     life_->alive = false;
-    for (auto& b : behaviours_) b->life_->alive = false;
+    for (auto& b : behaviours_)
+        b->life_->alive = false;
 }
 
 void GameObject::setActive(bool active) {
@@ -133,7 +141,8 @@ GameObject* GameObject::find(std::string_view path) const {
 
 std::string GameObject::path() const {
     std::string p = "/" + name;
-    for (GameObject* o = parent_; o; o = o->parent_) p = "/" + o->name + p;
+    for (GameObject* o = parent_; o; o = o->parent_)
+        p = "/" + o->name + p;
     return p;
 }
 
@@ -145,7 +154,8 @@ bool GameObject::isChildOf(const GameObject& ancestor) const {
 
 GameObject* GameObject::root() {
     GameObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -181,15 +191,24 @@ int GameObject::sendMessage(std::string_view method, std::span<const Value> args
 
 // ---- Behaviour
 
-const Time& Behaviour::time() const { return world().time(); }
-Input& Behaviour::input() const { return world().input(); }
-SettingsStore& Behaviour::store() const { return world().store(); }
-Random& Behaviour::random() const { return world().random(); }
+const Time& Behaviour::time() const {
+    return world().time();
+}
+Input& Behaviour::input() const {
+    return world().input();
+}
+SettingsStore& Behaviour::store() const {
+    return world().store();
+}
+Random& Behaviour::random() const {
+    return world().random();
+}
 
 void Behaviour::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (!object_ || !object_->live_ || !object_->activeInHierarchy_ || object_->building_ || !created_) return;
+    if (!object_ || !object_->live_ || !object_->activeInHierarchy_ || object_->building_ || !created_)
+        return;
     if (e)
         world().enableBehaviour(*this);
     else
@@ -199,12 +218,26 @@ void Behaviour::setEnabled(bool e) {
 Behaviour::RoutineId Behaviour::start(Routine r, std::string_view name) {
     return world().startRoutine(*this, std::move(r), name);
 }
-void Behaviour::stopRoutine(RoutineId id) { world().stopRoutines(*this, id, {}, false); }
-void Behaviour::stopRoutine(std::string_view name) { world().stopRoutines(*this, 0, name, false); }
-void Behaviour::stopAllRoutines() { world().stopRoutines(*this, 0, {}, true); }
-void Behaviour::invoke(std::string_view method, float seconds) { world().invoke(*this, method, seconds); }
-void Behaviour::cancelInvoke(std::string_view method) { world().cancelInvoke(*this, method, false); }
-void Behaviour::cancelInvoke() { world().cancelInvoke(*this, {}, true); }
-bool Behaviour::isInvoking(std::string_view method) const { return world().isInvoking(*this, method); }
+void Behaviour::stopRoutine(RoutineId id) {
+    world().stopRoutines(*this, id, {}, false);
+}
+void Behaviour::stopRoutine(std::string_view name) {
+    world().stopRoutines(*this, 0, name, false);
+}
+void Behaviour::stopAllRoutines() {
+    world().stopRoutines(*this, 0, {}, true);
+}
+void Behaviour::invoke(std::string_view method, float seconds) {
+    world().invoke(*this, method, seconds);
+}
+void Behaviour::cancelInvoke(std::string_view method) {
+    world().cancelInvoke(*this, method, false);
+}
+void Behaviour::cancelInvoke() {
+    world().cancelInvoke(*this, {}, true);
+}
+bool Behaviour::isInvoking(std::string_view method) const {
+    return world().isInvoking(*this, method);
+}
 
 } // namespace ape

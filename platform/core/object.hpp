@@ -1,7 +1,7 @@
 #pragma once
 // Scene objects, their transforms, and the behaviours attached to them.
-#include "platform/core/reflect.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/core/reflect.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/types.hpp"
 
@@ -24,7 +24,7 @@ class SettingsStore;
 struct Time;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition{0.0f};
@@ -63,12 +63,12 @@ public:
 
     GameObject& gameObject() const { return owner_; }
 
-private:
+  private:
     GameObject& owner_;
 };
 
 class GameObject {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -118,13 +118,15 @@ public:
     // Calls the method of that name on every behaviour that has one taking these arguments;
     // returns how many were called.
     int sendMessage(std::string_view method, std::span<const Value> args = {});
-    int sendMessage(std::string_view method, const Value& arg) { return sendMessage(method, std::span(&arg, 1)); }
+    int sendMessage(std::string_view method, const Value& arg) {
+        return sendMessage(method, std::span(&arg, 1));
+    }
 
     const std::shared_ptr<Liveness>& liveness() const { return life_; }
     Ref<GameObject> ref() { return Ref<GameObject>(this); }
     const std::vector<std::unique_ptr<GameObject>>& childList() const { return children_; }
 
-private:
+  private:
     friend class World;
     friend class Behaviour;
     friend class Instantiator;
@@ -142,7 +144,7 @@ private:
 };
 
 class Behaviour {
-public:
+  public:
     Behaviour() = default;
     virtual ~Behaviour() = default;
     Behaviour(const Behaviour&) = delete;
@@ -193,7 +195,7 @@ public:
     // Immediate-mode GUI drawing; called by the front end once per rendered frame.
     virtual void onGui() {}
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend class Instantiator;
@@ -230,9 +232,11 @@ template <class T> T* GameObject::getInChildren(bool includeInactive) const {
 template <class T> std::vector<T*> GameObject::getAllInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_ && inWorld_) return out;
-    for (auto* t : getAll<T>()) out.push_back(t);
+    for (auto* t : getAll<T>())
+        out.push_back(t);
     for (auto& c : children_)
-        for (auto* t : c->getAllInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : c->getAllInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 template <class T> T* GameObject::getInParent() const {
@@ -242,7 +246,9 @@ template <class T> T* GameObject::getInParent() const {
 }
 
 namespace detail {
-template <class T> Behaviour* findBehaviourOn(GameObject& o) { return o.get<T>(); }
+template <class T> Behaviour* findBehaviourOn(GameObject& o) {
+    return o.get<T>();
+}
 } // namespace detail
 
 } // namespace ape

@@ -10,20 +10,17 @@ struct Liveness {
 };
 
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p, std::shared_ptr<const Liveness> life) : p_(p), life_(std::move(life)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : p_(o.raw()), life_(o.life()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : p_(o.raw()), life_(o.life()) {}
     // Any live object can be referenced by pointer.
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(U* p) : p_(p), life_(p ? p->liveness() : nullptr) {}
+    requires std::is_convertible_v<U*, T*> Ref(U* p) : p_(p), life_(p ? p->liveness() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(U& p) : Ref(&p) {}
+    requires std::is_convertible_v<U*, T*> Ref(U& p) : Ref(&p) {}
 
     T* get() const { return (p_ && life_ && life_->alive) ? p_ : nullptr; }
     T* operator->() const { return get(); }
@@ -36,7 +33,7 @@ public:
     T* raw() const { return p_; }
     const std::shared_ptr<const Liveness>& life() const { return life_; }
 
-private:
+  private:
     T* p_ = nullptr;
     std::shared_ptr<const Liveness> life_;
 };

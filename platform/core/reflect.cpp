@@ -28,10 +28,14 @@ bool expectKind(const Value& v, Kind k, std::string* error) {
 
 std::string TypeDesc::name() const {
     switch (kind) {
-    case Kind::List: return "list of " + (element ? element->name() : std::string("?"));
-    case Kind::Record: return record ? record->name : "record";
-    case Kind::Behaviour: return behaviourType ? behaviourType->name + " reference" : "behaviour reference";
-    default: return kindName(kind);
+    case Kind::List:
+        return "list of " + (element ? element->name() : std::string("?"));
+    case Kind::Record:
+        return record ? record->name : "record";
+    case Kind::Behaviour:
+        return behaviourType ? behaviourType->name + " reference" : "behaviour reference";
+    default:
+        return kindName(kind);
     }
 }
 
@@ -68,11 +72,15 @@ bool fromNamed(const Value& v, Kind k, std::string& out, std::string* e) {
 }
 } // namespace
 
-Value FieldTraits<SoundRef>::toValue(const SoundRef& x) { return named(Kind::Sound, x.name); }
+Value FieldTraits<SoundRef>::toValue(const SoundRef& x) {
+    return named(Kind::Sound, x.name);
+}
 bool FieldTraits<SoundRef>::fromValue(const Value& v, SoundRef& out, std::string* e) {
     return fromNamed(v, Kind::Sound, out.name, e);
 }
-Value FieldTraits<AnimClipRef>::toValue(const AnimClipRef& x) { return named(Kind::AnimClip, x.name); }
+Value FieldTraits<AnimClipRef>::toValue(const AnimClipRef& x) {
+    return named(Kind::AnimClip, x.name);
+}
 bool FieldTraits<AnimClipRef>::fromValue(const Value& v, AnimClipRef& out, std::string* e) {
     return fromNamed(v, Kind::AnimClip, out.name, e);
 }
@@ -87,7 +95,9 @@ bool FieldTraits<TemplateRef>::fromValue(const Value& v, TemplateRef& out, std::
     out.name = v.tmpl ? v.tmpl->name : v.s;
     return true;
 }
-Value FieldTraits<Ref<GameObject>>::toValue(const Ref<GameObject>& x) { return Value::of(x.get()); }
+Value FieldTraits<Ref<GameObject>>::toValue(const Ref<GameObject>& x) {
+    return Value::of(x.get());
+}
 bool FieldTraits<Ref<GameObject>>::fromValue(const Value& v, Ref<GameObject>& out, std::string* e) {
     if (!detail::expectKind(v, Kind::Object, e)) return false;
     out = Ref<GameObject>(v.obj);
@@ -110,7 +120,8 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
 std::vector<const FieldInfo*> TypeInfo::allFields() const {
     std::vector<const FieldInfo*> out;
     if (base) out = base->allFields();
-    for (auto& f : fields) out.push_back(&f);
+    for (auto& f : fields)
+        out.push_back(&f);
     return out;
 }
 
@@ -122,7 +133,9 @@ std::vector<const MethodInfo*> TypeInfo::overloads(std::string_view n) const {
     return out;
 }
 
-bool TypeInfo::hasMethod(std::string_view n) const { return !overloads(n).empty(); }
+bool TypeInfo::hasMethod(std::string_view n) const {
+    return !overloads(n).empty();
+}
 
 const MethodInfo* TypeInfo::findMethod(std::string_view n, std::span<const Value> args) const {
     const MethodInfo* widened = nullptr;
@@ -155,12 +168,17 @@ const TypeInfo* TypeInfo::find(std::string_view name) {
 
 std::vector<const TypeInfo*> TypeInfo::all() {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : registry()) out.push_back(t);
+    for (auto& [n, t] : registry())
+        out.push_back(t);
     return out;
 }
 
-void TypeInfo::add(TypeInfo& t) { registry()[t.name] = &t; }
+void TypeInfo::add(TypeInfo& t) {
+    registry()[t.name] = &t;
+}
 
-void startReturnedRoutine(Behaviour& b, Routine&& r, std::string_view name) { b.start(std::move(r), name); }
+void startReturnedRoutine(Behaviour& b, Routine&& r, std::string_view name) {
+    b.start(std::move(r), name);
+}
 
 } // namespace ape

@@ -83,12 +83,16 @@ template <class T> TypeInfo& typeOf() {
 // Enumerations usable as fields declare their names (values 0, 1, 2, ...) with APE_ENUM.
 template <class E> struct EnumNames;
 template <class E>
-concept ReflectedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names(); };
+concept ReflectedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names();
+};
 
 // Records (nested structs in fields) declare `static void reflect(ape::RecordBuilder<R>&)`.
 template <class R> class RecordBuilder;
 template <class R>
-concept ReflectedRecord = requires(RecordBuilder<R>& b) { R::reflect(b); };
+concept ReflectedRecord = requires(RecordBuilder<R>& b) {
+    R::reflect(b);
+};
 
 // A reference to an object template.
 struct TemplateRef {
@@ -110,15 +114,15 @@ bool expectKind(const Value& v, Kind k, std::string* error);
 template <class T> Behaviour* findBehaviourOn(GameObject& o);
 } // namespace detail
 
-#define APE_SIMPLE_FIELD(T, K, MEMBER, MAKE)                                                                    \
-    template <> struct FieldTraits<T> {                                                                         \
-        static const TypeDesc* desc() { return detail::makeDesc<T>({K}); }                                      \
-        static Value toValue(const T& x) { return MAKE; }                                                       \
-        static bool fromValue(const Value& v, T& out, std::string* e) {                                         \
-            if (!detail::expectKind(v, K, e)) return false;                                                     \
-            out = MEMBER;                                                                                       \
-            return true;                                                                                        \
-        }                                                                                                       \
+#define APE_SIMPLE_FIELD(T, K, MEMBER, MAKE)                                                                 \
+    template <> struct FieldTraits<T> {                                                                      \
+        static const TypeDesc* desc() { return detail::makeDesc<T>({K}); }                                   \
+        static Value toValue(const T& x) { return MAKE; }                                                    \
+        static bool fromValue(const Value& v, T& out, std::string* e) {                                      \
+            if (!detail::expectKind(v, K, e)) return false;                                                  \
+            out = MEMBER;                                                                                    \
+            return true;                                                                                     \
+        }                                                                                                    \
     };
 APE_SIMPLE_FIELD(bool, Kind::Bool, v.b, Value::of(x))
 APE_SIMPLE_FIELD(std::string, Kind::String, v.s, Value::of(x))
@@ -188,7 +192,7 @@ template <ReflectedEnum E> struct FieldTraits<E> {
 };
 
 template <class B>
-    requires std::derived_from<B, Behaviour>
+requires std::derived_from<B, Behaviour>
 struct FieldTraits<Ref<B>> {
     static const TypeDesc* desc() {
         TypeDesc d{Kind::Behaviour};
@@ -224,7 +228,8 @@ template <class T> struct FieldTraits<std::vector<T>> {
     static Value toValue(const std::vector<T>& x) {
         std::vector<Value> items;
         items.reserve(x.size());
-        for (auto& el : x) items.push_back(FieldTraits<T>::toValue(el));
+        for (auto& el : x)
+            items.push_back(FieldTraits<T>::toValue(el));
         return Value::list(std::move(items));
     }
     static bool fromValue(const Value& v, std::vector<T>& out, std::string* e) {
@@ -242,13 +247,15 @@ template <class T> struct FieldTraits<std::vector<T>> {
 };
 
 template <class R> class RecordBuilder {
-public:
+  public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class M> RecordBuilder& field(const char* name, M R::*member) {
         FieldInfo f;
         f.name = name;
         f.type = FieldTraits<M>::desc();
-        f.get = [member](const void* o) { return FieldTraits<M>::toValue(static_cast<const R*>(o)->*member); };
+        f.get = [member](const void* o) {
+            return FieldTraits<M>::toValue(static_cast<const R*>(o)->*member);
+        };
         f.set = [member](void* o, const Value& v, std::string* e) {
             return FieldTraits<M>::fromValue(v, static_cast<R*>(o)->*member, e);
         };
@@ -256,7 +263,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     RecordInfo& info_;
 };
 
@@ -330,7 +337,7 @@ template <class T> using ArgOf = ArgTraits<std::remove_cvref_t<T>>;
 void startReturnedRoutine(Behaviour& b, Routine&& r, std::string_view name);
 
 template <class C> class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class B> TypeBuilder& base() {
@@ -340,8 +347,7 @@ public:
     }
 
     template <class M, class B>
-        requires std::is_base_of_v<B, C>
-    TypeBuilder& field(const char* name, M B::*member) {
+    requires std::is_base_of_v<B, C> TypeBuilder& field(const char* name, M B::*member) {
         FieldInfo f;
         f.name = name;
         f.type = FieldTraits<M>::desc();
@@ -357,8 +363,7 @@ public:
 
     // method<std::string>("GameOver", &QuestManager::GameOver) picks the overload taking a string.
     template <class... Args, class R, class B>
-        requires std::is_base_of_v<B, C>
-    TypeBuilder& method(const char* name, R (B::*fn)(Args...)) {
+    requires std::is_base_of_v<B, C> TypeBuilder& method(const char* name, R (B::*fn)(Args...)) {
         MethodInfo m;
         m.name = name;
         m.params = {ArgOf<Args>::kind...};
@@ -372,12 +377,12 @@ public:
 
     // overload<void()>("GameOver", &QuestManager::GameOver) names one overload by its signature.
     template <class Sig, class B>
-        requires std::is_function_v<Sig> && std::is_base_of_v<B, C>
-    TypeBuilder& overload(const char* name, Sig B::*fn) {
+    requires std::is_function_v<Sig> && std::is_base_of_v<B, C> TypeBuilder& overload(const char* name,
+                                                                                      Sig B::*fn) {
         return method(name, fn);
     }
 
-private:
+  private:
     template <class R, class B, class... Args, std::size_t... I>
     static void callWith(C& c, R (B::*fn)(Args...), std::span<const Value> args, const std::string& n,
                          std::index_sequence<I...>) {
@@ -405,23 +410,26 @@ template <class C> bool registerType(const char* name, void (*build)(TypeBuilder
 } // namespace ape
 
 // Inside a behaviour's class body: gives it its registered type.
-#define APE_TYPE(C)                                                                                              \
-public:                                                                                                          \
-    const ::ape::TypeInfo& typeInfo() const override { return ::ape::typeOf<C>(); }                              \
-                                                                                                                 \
-private:
+#define APE_TYPE(C)                                                                                          \
+  public:                                                                                                    \
+    const ::ape::TypeInfo& typeInfo() const override {                                                       \
+        return ::ape::typeOf<C>();                                                                           \
+    }                                                                                                        \
+                                                                                                             \
+  private:
 
-// In the behaviour's source file: APE_REGISTER(QuestManager, t) { t.field("questId", &QuestManager::questId); }
-#define APE_REGISTER(C, builder)                                                                                 \
-    static void apeRegister_##C(::ape::TypeBuilder<C>& builder);                                                 \
-    [[maybe_unused]] static const bool apeRegistered_##C = ::ape::registerType<C>(#C, &apeRegister_##C);        \
+// In the behaviour's source file: APE_REGISTER(QuestManager, t) { t.field("questId", &QuestManager::questId);
+// }
+#define APE_REGISTER(C, builder)                                                                             \
+    static void apeRegister_##C(::ape::TypeBuilder<C>& builder);                                             \
+    [[maybe_unused]] static const bool apeRegistered_##C = ::ape::registerType<C>(#C, &apeRegister_##C);     \
     static void apeRegister_##C(::ape::TypeBuilder<C>& builder)
 
 // At global scope after the enumeration: APE_ENUM(game::AIState, "Idle", "Chase")
-#define APE_ENUM(E, ...)                                                                                         \
-    template <> struct ape::EnumNames<E> {                                                                       \
-        static const std::vector<std::string>& names() {                                                         \
-            static const std::vector<std::string> n{__VA_ARGS__};                                                \
-            return n;                                                                                            \
-        }                                                                                                        \
+#define APE_ENUM(E, ...)                                                                                     \
+    template <> struct ape::EnumNames<E> {                                                                   \
+        static const std::vector<std::string>& names() {                                                     \
+            static const std::vector<std::string> n{__VA_ARGS__};                                            \
+            return n;                                                                                        \
+        }                                                                                                    \
     };

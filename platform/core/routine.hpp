@@ -31,7 +31,7 @@ struct RoutineClock {
 RoutineClock& currentRoutineClock();
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -89,7 +89,7 @@ public:
     }
     void await_resume() noexcept {}
 
-private:
+  private:
     Handle h_{};
 };
 
@@ -129,9 +129,17 @@ struct UntilWait {
 };
 } // namespace detail
 
-inline detail::TimedWait waitSeconds(float s) { return {s, true}; }
-inline detail::TimedWait waitRealtime(float s) { return {s, false}; }
-inline detail::FrameWait nextFrame() { return {}; }
-inline detail::UntilWait waitUntil(std::function<bool()> pred) { return {std::move(pred)}; }
+inline detail::TimedWait waitSeconds(float s) {
+    return {s, true};
+}
+inline detail::TimedWait waitRealtime(float s) {
+    return {s, false};
+}
+inline detail::FrameWait nextFrame() {
+    return {};
+}
+inline detail::UntilWait waitUntil(std::function<bool()> pred) {
+    return {std::move(pred)};
+}
 
 } // namespace ape

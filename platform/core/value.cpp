@@ -8,22 +8,38 @@ namespace ape {
 
 const char* kindName(Kind k) {
     switch (k) {
-    case Kind::None: return "nothing";
-    case Kind::Bool: return "bool";
-    case Kind::Int: return "int";
-    case Kind::Float: return "float";
-    case Kind::String: return "string";
-    case Kind::Vec3: return "vector";
-    case Kind::Quat: return "quaternion";
-    case Kind::Colour: return "colour";
-    case Kind::Enum: return "enumeration";
-    case Kind::Object: return "object reference";
-    case Kind::Behaviour: return "behaviour reference";
-    case Kind::Template: return "template";
-    case Kind::Sound: return "sound clip";
-    case Kind::AnimClip: return "animation clip";
-    case Kind::Record: return "record";
-    case Kind::List: return "list";
+    case Kind::None:
+        return "nothing";
+    case Kind::Bool:
+        return "bool";
+    case Kind::Int:
+        return "int";
+    case Kind::Float:
+        return "float";
+    case Kind::String:
+        return "string";
+    case Kind::Vec3:
+        return "vector";
+    case Kind::Quat:
+        return "quaternion";
+    case Kind::Colour:
+        return "colour";
+    case Kind::Enum:
+        return "enumeration";
+    case Kind::Object:
+        return "object reference";
+    case Kind::Behaviour:
+        return "behaviour reference";
+    case Kind::Template:
+        return "template";
+    case Kind::Sound:
+        return "sound clip";
+    case Kind::AnimClip:
+        return "animation clip";
+    case Kind::Record:
+        return "record";
+    case Kind::List:
+        return "list";
     }
     return "?";
 }
@@ -112,14 +128,28 @@ const Value* Value::field(std::string_view key) const {
 std::string Value::toString() const {
     std::ostringstream os;
     switch (kind) {
-    case Kind::None: os << "null"; break;
-    case Kind::Bool: os << (b ? "true" : "false"); break;
-    case Kind::Int: os << i; break;
-    case Kind::Float: os << f; break;
-    case Kind::String: os << '"' << s << '"'; break;
-    case Kind::Vec3: os << '(' << v.x << ',' << v.y << ',' << v.z << ')'; break;
+    case Kind::None:
+        os << "null";
+        break;
+    case Kind::Bool:
+        os << (b ? "true" : "false");
+        break;
+    case Kind::Int:
+        os << i;
+        break;
+    case Kind::Float:
+        os << f;
+        break;
+    case Kind::String:
+        os << '"' << s << '"';
+        break;
+    case Kind::Vec3:
+        os << '(' << v.x << ',' << v.y << ',' << v.z << ')';
+        break;
     case Kind::Quat:
-    case Kind::Colour: os << '(' << v.x << ',' << v.y << ',' << v.z << ',' << v.w << ')'; break;
+    case Kind::Colour:
+        os << '(' << v.x << ',' << v.y << ',' << v.z << ',' << v.w << ')';
+        break;
     case Kind::Enum:
         if (!s.empty())
             os << s;
@@ -142,15 +172,19 @@ std::string Value::toString() const {
         break;
     case Kind::Template:
     case Kind::Sound:
-    case Kind::AnimClip: os << (s.empty() ? "null" : s); break;
+    case Kind::AnimClip:
+        os << (s.empty() ? "null" : s);
+        break;
     case Kind::Record:
         os << '{';
-        for (std::size_t k = 0; k < items.size(); ++k) os << (k ? ", " : "") << keys[k] << ": " << items[k].toString();
+        for (std::size_t k = 0; k < items.size(); ++k)
+            os << (k ? ", " : "") << keys[k] << ": " << items[k].toString();
         os << '}';
         break;
     case Kind::List:
         os << '[';
-        for (std::size_t k = 0; k < items.size(); ++k) os << (k ? "," : "") << items[k].toString();
+        for (std::size_t k = 0; k < items.size(); ++k)
+            os << (k ? "," : "") << items[k].toString();
         os << ']';
         break;
     }

@@ -34,13 +34,13 @@ enum class Kind : std::uint8_t {
 const char* kindName(Kind k);
 
 class Value {
-public:
+  public:
     Kind kind = Kind::None;
     bool b = false;
     int i = 0; // Int, Enum
     float f = 0;
-    std::string s;  // String, enum name, sound or clip name, template name
-    Vec4 v{0.0f};   // Vec3 (xyz), Quat (xyzw), Colour (rgba)
+    std::string s; // String, enum name, sound or clip name, template name
+    Vec4 v{0.0f};  // Vec3 (xyz), Quat (xyzw), Colour (rgba)
     GameObject* obj = nullptr;
     Behaviour* beh = nullptr;
     const Template* tmpl = nullptr;

@@ -13,24 +13,30 @@ constexpr double kTimeEpsilon = 1e-6;
 thread_local RoutineClock gClock;
 } // namespace
 
-RoutineClock& currentRoutineClock() { return gClock; }
+RoutineClock& currentRoutineClock() {
+    return gClock;
+}
 
 // By index: a hook may create a facility on demand, which grows the list.
 template <class F> void World::eachSystem(F&& f) {
-    for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        f(*systems_[i]);
 }
 
 World::World() : store_(SettingsStore::inMemory()) {}
 
 World::~World() {
-    while (!roots_.empty()) destroyNow(roots_.back().get());
+    while (!roots_.empty())
+        destroyNow(roots_.back().get());
     for (auto& t : tasks_)
         if (t.root) t.root.destroy();
     tasks_.clear();
     systems_.clear();
 }
 
-void World::setStore(std::unique_ptr<SettingsStore> s) { store_ = std::move(s); }
+void World::setStore(std::unique_ptr<SettingsStore> s) {
+    store_ = std::move(s);
+}
 
 // ---- Tree bookkeeping
 
@@ -42,7 +48,8 @@ void World::attach(std::unique_ptr<GameObject> o, GameObject* parent) {
         std::vector<GameObject*> sub;
         collect(*raw, sub, false);
         objectCount_ += sub.size();
-        for (auto* s : sub) s->inWorld_ = true;
+        for (auto* s : sub)
+            s->inWorld_ = true;
     }
     if (parent)
         parent->children_.push_back(std::move(o));
@@ -65,13 +72,15 @@ void World::refreshActive(GameObject& o, bool parentActive, std::vector<GameObje
         o.activeInHierarchy_ = now;
         changed.push_back(&o);
     }
-    for (auto& c : o.children_) refreshActive(*c, now, changed);
+    for (auto& c : o.children_)
+        refreshActive(*c, now, changed);
 }
 
 void World::collect(GameObject& o, std::vector<GameObject*>& out, bool activeOnly) {
     if (activeOnly && !o.activeInHierarchy_) return;
     out.push_back(&o);
-    for (auto& c : o.children_) collect(*c, out, activeOnly);
+    for (auto& c : o.children_)
+        collect(*c, out, activeOnly);
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
@@ -126,7 +135,8 @@ void World::bringLive(std::span<GameObject* const> objects) {
         if (!o->activeInHierarchy_ || o->destroyed_) continue;
         for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
             Behaviour* b = o->behaviours_[i].get();
-            if (b->created_ && b->enabled_ && !b->enabledCalled_ && o->activeInHierarchy_) enableBehaviour(*b);
+            if (b->created_ && b->enabled_ && !b->enabledCalled_ && o->activeInHierarchy_)
+                enableBehaviour(*b);
         }
     }
 }
@@ -152,7 +162,8 @@ void World::destroy(GameObject* o, float delay) {
     }
     std::vector<GameObject*> sub;
     collect(*o, sub, false);
-    for (auto* s : sub) s->destroyed_ = true;
+    for (auto* s : sub)
+        s->destroyed_ = true;
     destroyQueue_.push_back(Ref<GameObject>(o));
 }
 
@@ -179,7 +190,8 @@ void World::destroyNow(GameObject* o) {
     if (!o || !o->life_->alive) return;
     std::vector<GameObject*> list;
     collect(*o, list, false);
-    for (auto* s : list) s->destroyed_ = true;
+    for (auto* s : list)
+        s->destroyed_ = true;
     for (auto* s : list)
         for (std::size_t i = 0; i < s->behaviours_.size(); ++i) {
             Behaviour* b = s->behaviours_[i].get();
@@ -227,7 +239,8 @@ void World::processDestroys() {
     if (updateHoles_ > 0) {
         updateHoles_ = 0;
         std::erase(updateList_, nullptr);
-        for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateIndex_ = i;
+        for (std::size_t i = 0; i < updateList_.size(); ++i)
+            updateList_[i]->updateIndex_ = i;
     }
     compactStartQueue();
     std::erase_if(delayed_, [](const Delayed& d) { return d.dead; });
@@ -261,14 +274,16 @@ GameObject* World::instantiate(const Template& t, Vec3 position, Quat rotation, 
     GameObject* o = inst.add(t.root, parent, t.name + "(Clone)");
     o->transform.setPosition(position);
     o->transform.setRotation(rotation);
-    for (auto& e : inst.finish()) log(e);
+    for (auto& e : inst.finish())
+        log(e);
     return o;
 }
 
 GameObject* World::instantiate(const Template& t, GameObject* parent) {
     Instantiator inst(*this);
     GameObject* o = inst.add(t.root, parent, t.name + "(Clone)");
-    for (auto& e : inst.finish()) log(e);
+    for (auto& e : inst.finish())
+        log(e);
     return o;
 }
 
@@ -292,7 +307,8 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> all, out;
-    for (auto& r : roots_) collect(*r, all, true);
+    for (auto& r : roots_)
+        collect(*r, all, true);
     for (auto* o : all)
         if (!o->destroyed_ && o->tag == tag) out.push_back(o);
     return out;
@@ -305,7 +321,8 @@ GameObject* World::findByName(std::string_view name) const {
 }
 
 GameObject* World::findPath(std::string_view path) const {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (auto& r : roots_)
@@ -348,7 +365,8 @@ Behaviour::RoutineId World::startRoutine(Behaviour& b, Routine r, std::string_vi
 void World::resumeTask(std::size_t index) {
     gClock = {time_.time, time_.unscaledTime, time_.frameCount};
     Routine::Handle leaf = tasks_[index].root;
-    while (leaf.promise().child) leaf = leaf.promise().child;
+    while (leaf.promise().child)
+        leaf = leaf.promise().child;
     tasks_[index].running = true;
     leaf.resume();
     Task& t = tasks_[index];
@@ -379,10 +397,13 @@ void World::stopRoutines(Behaviour& b, Behaviour::RoutineId id, std::string_view
     }
 }
 
-void World::killRoutines(Behaviour& b) { stopRoutines(b, 0, {}, true); }
+void World::killRoutines(Behaviour& b) {
+    stopRoutines(b, 0, {}, true);
+}
 
 std::size_t World::routineCount() const {
-    return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t.dead; }));
+    return static_cast<std::size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t.dead; }));
 }
 
 void World::resumeRoutines() {
@@ -391,13 +412,20 @@ void World::resumeRoutines() {
         Task& t = tasks_[i];
         if (t.dead) continue;
         Routine::Handle leaf = t.root;
-        while (leaf.promise().child) leaf = leaf.promise().child;
+        while (leaf.promise().child)
+            leaf = leaf.promise().child;
         WaitState& w = leaf.promise().wait;
         bool ready = false;
         switch (w.type) {
-        case WaitState::Type::None: ready = true; break;
-        case WaitState::Type::Frame: ready = time_.frameCount > w.frame; break;
-        case WaitState::Type::Scaled: ready = time_.frameCount > w.frame && time_.time + kTimeEpsilon >= w.until; break;
+        case WaitState::Type::None:
+            ready = true;
+            break;
+        case WaitState::Type::Frame:
+            ready = time_.frameCount > w.frame;
+            break;
+        case WaitState::Type::Scaled:
+            ready = time_.frameCount > w.frame && time_.time + kTimeEpsilon >= w.until;
+            break;
         case WaitState::Type::Unscaled:
             ready = time_.frameCount > w.frame && time_.unscaledTime + kTimeEpsilon >= w.until;
             break;
@@ -407,7 +435,8 @@ void World::resumeRoutines() {
             ready = !pred || pred();
             break;
         }
-        case WaitState::Type::Child: break;
+        case WaitState::Type::Child:
+            break;
         }
         if (ready && !tasks_[i].dead) resumeTask(i);
     }
@@ -452,7 +481,6 @@ void World::runDelayedCalls() {
 
 // ---- The frame
 
-
 void World::runStarts() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i];
@@ -469,7 +497,8 @@ void World::runStarts() {
 
 void World::compactStartQueue() {
     std::erase(startQueue_, nullptr);
-    for (std::size_t i = 0; i < startQueue_.size(); ++i) startQueue_[i]->startSlot_ = i;
+    for (std::size_t i = 0; i < startQueue_.size(); ++i)
+        startQueue_[i]->startSlot_ = i;
 }
 
 void World::frame(float dt) {

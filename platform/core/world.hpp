@@ -25,18 +25,18 @@ struct Screen {
 };
 
 struct Time {
-    float deltaTime = 0;           // scaled frame time
+    float deltaTime = 0; // scaled frame time
     float unscaledDeltaTime = 0;
-    double time = 0;               // scaled seconds since start
+    double time = 0; // scaled seconds since start
     double unscaledTime = 0;
-    float timeScale = 1;           // any value from 0 up
+    float timeScale = 1;                 // any value from 0 up
     float fixedDeltaTime = 1.0f / 50.0f; // the physics step, in scaled time
     std::uint64_t frameCount = 0;
 };
 
 // An engine facility that runs inside the frame loop (physics, animation, tweens, audio, ...).
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void beginFrame(World&) {}
     virtual void fixedStep(World&, float /*dt*/) {}
@@ -73,7 +73,7 @@ struct Template {
 // Builds several object trees, then sets their fields (resolving references among all of them)
 // and brings them live together, so that every creation hook runs before any start hook.
 class Instantiator {
-public:
+  public:
     explicit Instantiator(World& world) : world_(world) {}
     GameObject* add(const ObjectDesc& desc, GameObject* parent = nullptr, std::string nameOverride = {});
     // Sets fields and runs the creation and enable hooks. Returns the errors; each names the
@@ -81,7 +81,7 @@ public:
     std::vector<std::string> finish(bool bringLive = true);
     const std::vector<GameObject*>& roots() const { return roots_; }
 
-private:
+  private:
     struct Pending {
         Behaviour* behaviour;
         const BehaviourDesc* desc;
@@ -99,7 +99,7 @@ private:
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -133,7 +133,9 @@ public:
     // Templates by name.
     void addTemplate(std::shared_ptr<Template> t);
     const Template* findTemplate(std::string_view name) const;
-    const std::map<std::string, std::shared_ptr<Template>, std::less<>>& templates() const { return templates_; }
+    const std::map<std::string, std::shared_ptr<Template>, std::less<>>& templates() const {
+        return templates_;
+    }
 
     // The frame loop: one frame of unscaled length dt.
     void frame(float dt);
@@ -180,7 +182,7 @@ public:
     bool isInvoking(const Behaviour& b, std::string_view method) const;
     std::size_t routineCount() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Behaviour;
     friend class Instantiator;
@@ -253,7 +255,8 @@ private:
 
 template <class T> T* World::findFirst() const {
     std::vector<GameObject*> all;
-    for (auto& r : roots_) collect(*r, all, true);
+    for (auto& r : roots_)
+        collect(*r, all, true);
     for (auto* o : all)
         if (!o->isDestroyed())
             if (auto* t = o->get<T>()) return t;
@@ -261,11 +264,13 @@ template <class T> T* World::findFirst() const {
 }
 template <class T> std::vector<T*> World::findAll(bool includeInactive) const {
     std::vector<GameObject*> all;
-    for (auto& r : roots_) collect(*r, all, !includeInactive);
+    for (auto& r : roots_)
+        collect(*r, all, !includeInactive);
     std::vector<T*> out;
     for (auto* o : all)
         if (!o->isDestroyed())
-            for (auto* t : o->getAll<T>()) out.push_back(t);
+            for (auto* t : o->getAll<T>())
+                out.push_back(t);
     return out;
 }
 

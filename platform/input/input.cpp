@@ -98,13 +98,19 @@ void Input::setButton(std::string_view name, bool down) {
     if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Switch{}).first;
     press(it->second, down);
 }
-void Input::setMouseButton(int button, bool down) { press(mouseButtons_[button], down); }
+void Input::setMouseButton(int button, bool down) {
+    press(mouseButtons_[button], down);
+}
 
 void Input::releaseAll() {
-    for (auto& [n, s] : keys_) press(s, false);
-    for (auto& [n, s] : buttons_) press(s, false);
-    for (auto& [n, s] : mouseButtons_) press(s, false);
-    for (auto& [n, v] : axes_) v = 0;
+    for (auto& [n, s] : keys_)
+        press(s, false);
+    for (auto& [n, s] : buttons_)
+        press(s, false);
+    for (auto& [n, s] : mouseButtons_)
+        press(s, false);
+    for (auto& [n, v] : axes_)
+        v = 0;
     touches_.clear();
 }
 
@@ -114,10 +120,14 @@ void Input::beginFrame() {
         s.up = s.pendingUp;
         s.pendingDown = s.pendingUp = false;
     };
-    for (auto& [n, s] : keys_) latch(s);
-    for (auto& [n, s] : buttons_) latch(s);
-    for (auto& [n, s] : mouseButtons_) latch(s);
-    for (auto& [n, v] : frameDeltas_) v = 0;
+    for (auto& [n, s] : keys_)
+        latch(s);
+    for (auto& [n, s] : buttons_)
+        latch(s);
+    for (auto& [n, s] : mouseButtons_)
+        latch(s);
+    for (auto& [n, v] : frameDeltas_)
+        v = 0;
     for (auto& [n, v] : pendingDeltas_) {
         frameDeltas_[n] = v;
         v = 0;

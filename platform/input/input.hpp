@@ -19,7 +19,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Reading, for game code. Unknown names read 0 / false.
     float getAxis(std::string_view name) const;
     bool getKey(std::string_view name) const;
@@ -54,7 +54,7 @@ public:
     // Called by the frame loop at the start of every frame.
     void beginFrame();
 
-private:
+  private:
     struct Switch {
         bool held = false;
         bool pendingDown = false, pendingUp = false;

@@ -35,10 +35,13 @@ void logLine(std::string_view line) {
         sinks = s.sinks;
     }
     // Sinks run outside the lock so that a sink may log or remove itself.
-    for (auto& [id, sink] : sinks) sink(line);
+    for (auto& [id, sink] : sinks)
+        sink(line);
 }
 
-std::string redText(std::string_view text) { return "<color=red>" + std::string(text) + "</color>"; }
+std::string redText(std::string_view text) {
+    return "<color=red>" + std::string(text) + "</color>";
+}
 
 int addLogSink(LogSink sink) {
     auto& s = state();
@@ -80,12 +83,16 @@ LogCapture::LogCapture() {
         lines_.emplace_back(line);
     });
 }
-LogCapture::~LogCapture() { removeLogSink(id_); }
+LogCapture::~LogCapture() {
+    removeLogSink(id_);
+}
 std::vector<std::string> LogCapture::lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
 }
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 std::size_t LogCapture::count(std::string_view text) const {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;

@@ -6,7 +6,7 @@ namespace ape {
 
 // The one seedable generator game code draws from.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 5489u) : engine_(seed) {}
     void seed(std::uint64_t s) { engine_.seed(s); }
     // Whole number in [min, max); equal bounds give min; reversed bounds give (max, min].
@@ -15,7 +15,7 @@ public:
     float range(float min, float max);
     float value() { return range(0.0f, 1.0f); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

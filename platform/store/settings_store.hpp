@@ -8,7 +8,7 @@
 namespace ape {
 
 class SettingsStore {
-public:
+  public:
     // Opens or creates the store file. A file that is not a valid store is moved aside as
     // "<name>.corrupt-<timestamp>", a line is logged, and an empty store is started.
     // Returns null with *error set when the file cannot be created or written.
@@ -20,8 +20,8 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    int getInt(std::string_view key) const;          // absent (or not an int) reads 0
-    void setInt(std::string_view key, int value);    // durable when it returns
+    int getInt(std::string_view key) const;            // absent (or not an int) reads 0
+    void setInt(std::string_view key, int value);      // durable when it returns
     std::string getString(std::string_view key) const; // absent (or not a string) reads ""
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
@@ -30,7 +30,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     struct Impl;
     explicit SettingsStore(std::unique_ptr<Impl> impl, std::filesystem::path file);
     std::unique_ptr<Impl> impl_;

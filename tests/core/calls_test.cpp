@@ -15,7 +15,9 @@ namespace {
 class Plain : public Behaviour {
     APE_TYPE(Plain)
 };
-APE_REGISTER(Plain, t) { (void)t; }
+APE_REGISTER(Plain, t) {
+    (void)t;
+}
 
 TEST(DelayedCalls, FireAfterScaledSecondsEvenOnADeactivatedObject) {
     World world;
@@ -24,7 +26,8 @@ TEST(DelayedCalls, FireAfterScaledSecondsEvenOnADeactivatedObject) {
     r.invoke("Hit", 1.0f);
     EXPECT_TRUE(r.isInvoking("Hit"));
     o.setActive(false);
-    for (int i = 0; i < 59; ++i) world.frame();
+    for (int i = 0; i < 59; ++i)
+        world.frame();
     EXPECT_EQ(r.hits, 0);
     world.frame();
     EXPECT_EQ(r.hits, 1);
@@ -36,10 +39,12 @@ TEST(DelayedCalls, StandStillAtTimeScaleZero) {
     auto& r = world.createObject("X").add<Recorder>();
     r.invoke("Hit", 0.1f);
     world.setTimeScale(0);
-    for (int i = 0; i < 100; ++i) world.frame();
+    for (int i = 0; i < 100; ++i)
+        world.frame();
     EXPECT_EQ(r.hits, 0);
     world.setTimeScale(1);
-    for (int i = 0; i < 6; ++i) world.frame();
+    for (int i = 0; i < 6; ++i)
+        world.frame();
     EXPECT_EQ(r.hits, 1);
 }
 
@@ -54,7 +59,8 @@ TEST(DelayedCalls, NeverFireOnADestroyedObjectAndCanBeCancelled) {
     world.frame();
     kept.cancelInvoke("Hit");
     journal().clear();
-    for (int i = 0; i < 30; ++i) world.frame();
+    for (int i = 0; i < 30; ++i)
+        world.frame();
     EXPECT_EQ(kept.hits, 0);
     EXPECT_TRUE(journal().empty() || journal().front().find("Hit") == std::string::npos);
 }

@@ -76,7 +76,8 @@ TEST(Random, RangesKeepTheirBoundsAndSeedsRepeat) {
         EXPECT_LE(f, 2.0f);
     }
     Random a(7), b(7);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using apetest::recorderDesc;
 namespace {
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal().clear(); }
     World world;
     // Loads two roots, each with one child, all carrying recorders: a, a1, b, b1.
@@ -101,7 +101,7 @@ TEST_F(Lifecycle, DisabledBehaviourIsCreatedButStartsOnlyOnceEnabled) {
 // Instantiates a template from its per-frame hook, once.
 class Spawner : public Behaviour {
     APE_TYPE(Spawner)
-public:
+  public:
     const Template* what = nullptr;
     GameObject* spawned = nullptr;
     void onUpdate() override {
@@ -111,7 +111,9 @@ public:
         }
     }
 };
-APE_REGISTER(Spawner, t) { (void)t; }
+APE_REGISTER(Spawner, t) {
+    (void)t;
+}
 
 TEST_F(Lifecycle, InstantiateMidFrameCreatesAtOnceAndStartsNextFrame) {
     Template tmpl{"Melee", recorderDesc("ignored", "m")};
@@ -146,7 +148,8 @@ TEST_F(Lifecycle, DestroyHappensAtTheEndOfTheFrameWithHooks) {
     std::vector<std::string> hooks = {"a.disable", "a1.disable", "a.destroy", "a1.destroy"};
     std::vector<std::string> got;
     for (auto& e : journal())
-        if (e.find("disable") != std::string::npos || e.find("destroy") != std::string::npos) got.push_back(e);
+        if (e.find("disable") != std::string::npos || e.find("destroy") != std::string::npos)
+            got.push_back(e);
     EXPECT_EQ(got, hooks);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(child);
@@ -157,7 +160,8 @@ TEST_F(Lifecycle, DelayedDestroyWaitsScaledSeconds) {
     auto& o = world.createObject("Popup");
     Ref<GameObject> ref(&o);
     world.destroy(&o, 0.5f);
-    for (int i = 0; i < 29; ++i) world.frame();
+    for (int i = 0; i < 29; ++i)
+        world.frame();
     EXPECT_TRUE(ref);
     world.frame(); // 30 frames = 0.5 s
     EXPECT_FALSE(ref);
@@ -199,8 +203,8 @@ TEST_F(Lifecycle, LookupsFindActiveObjectsByTagNameAndType) {
     EXPECT_EQ(world.findFirst<Recorder>()->label, "a");
     world.findPath("/A")->setActive(false);
     EXPECT_EQ(world.findFirst<Recorder>()->label, "b");
-    EXPECT_EQ(world.findByName("A1"), nullptr);                 // inactive
-    EXPECT_NE(world.findPath("/A/A1"), nullptr);                // paths reach inactive objects
+    EXPECT_EQ(world.findByName("A1"), nullptr);  // inactive
+    EXPECT_NE(world.findPath("/A/A1"), nullptr); // paths reach inactive objects
     EXPECT_EQ(world.findAll<Recorder>(true).size(), 4u);
     EXPECT_EQ(world.findPath("/B")->getInChildren<Recorder>()->label, "b");
     EXPECT_EQ(world.findPath("/B/B1")->getInParent<Recorder>()->label, "b1");

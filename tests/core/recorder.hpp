@@ -14,7 +14,7 @@ inline std::vector<std::string>& journal() {
 
 class Recorder : public ape::Behaviour {
     APE_TYPE(Recorder)
-public:
+  public:
     std::string label = "r";
     int hits = 0;
     void note(const char* hook) { journal().push_back(label + "." + hook); }
@@ -25,8 +25,14 @@ public:
     void onUpdate() override { note("update"); }
     void onLateUpdate() override { note("late"); }
     void onDestroy() override { note("destroy"); }
-    void Hit() { ++hits; note("Hit"); }
-    void Flinch(float amount) { hits += static_cast<int>(amount); note("Flinch"); }
+    void Hit() {
+        ++hits;
+        note("Hit");
+    }
+    void Flinch(float amount) {
+        hits += static_cast<int>(amount);
+        note("Flinch");
+    }
 };
 
 // Builds a description of an object with one Recorder labelled `label`.
@@ -45,7 +51,8 @@ inline ape::ObjectDesc recorderDesc(const std::string& name, const std::string& 
 inline std::vector<std::string> entries(const std::string& hook) {
     std::vector<std::string> out;
     for (auto& e : journal())
-        if (e.size() > hook.size() && e.compare(e.size() - hook.size(), hook.size(), hook) == 0) out.push_back(e);
+        if (e.size() > hook.size() && e.compare(e.size() - hook.size(), hook.size(), hook) == 0)
+            out.push_back(e);
     return out;
 }
 

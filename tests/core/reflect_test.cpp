@@ -25,7 +25,7 @@ namespace {
 
 class Everything : public Behaviour {
     APE_TYPE(Everything)
-public:
+  public:
     bool flag = false;
     int count = 0;
     float speed = 0;
@@ -46,7 +46,8 @@ public:
     void GameOver() { lastCall = "GameOver()"; }
     void GameOver(std::string why) { lastCall = "GameOver(" + why + ")"; }
     void Place(Vec3 p, GameObject* who, bool b, int n) {
-        lastCall = "Place " + std::to_string(p.x) + (who ? who->name : "null") + (b ? "1" : "0") + std::to_string(n);
+        lastCall =
+            "Place " + std::to_string(p.x) + (who ? who->name : "null") + (b ? "1" : "0") + std::to_string(n);
     }
 };
 APE_REGISTER(Everything, t) {
@@ -169,18 +170,26 @@ struct BadCase {
 TEST(Reflection, BuildErrorsNameFileObjectAndField) {
     std::vector<BadCase> cases = {
         {"unknown type", {"NoSuchType", true, {}}, "scene.json: /Hub: unknown behaviour type \"NoSuchType\""},
-        {"unknown field", {"Everything", true, {{"nope", Value::of(1)}}}, "scene.json: /Hub: Everything.nope: unknown field"},
-        {"wrong kind", {"Everything", true, {{"count", Value::of("seven")}}},
+        {"unknown field",
+         {"Everything", true, {{"nope", Value::of(1)}}},
+         "scene.json: /Hub: Everything.nope: unknown field"},
+        {"wrong kind",
+         {"Everything", true, {{"count", Value::of("seven")}}},
          "scene.json: /Hub: Everything.count: expected int, found string"},
-        {"dangling", {"Everything", true, {{"target", Value::objectRef("/Nowhere")}}},
+        {"dangling",
+         {"Everything", true, {{"target", Value::objectRef("/Nowhere")}}},
          "scene.json: /Hub: Everything.target: dangling reference \"/Nowhere\""},
-        {"missing behaviour", {"Everything", true, {{"recorder", Value::objectRef(".")}}},
+        {"missing behaviour",
+         {"Everything", true, {{"recorder", Value::objectRef(".")}}},
          "scene.json: /Hub: Everything.recorder: object \"/Hub\" has no Recorder"},
-        {"bad enum", {"Everything", true, {{"mood", Value::of("Happy")}}},
+        {"bad enum",
+         {"Everything", true, {{"mood", Value::of("Happy")}}},
          "scene.json: /Hub: Everything.mood: no enumeration value named \"Happy\""},
-        {"bad element", {"Everything", true, {{"names", Value::list({Value::of("a"), Value::of(2)})}}},
+        {"bad element",
+         {"Everything", true, {{"names", Value::list({Value::of("a"), Value::of(2)})}}},
          "scene.json: /Hub: Everything.names: element 1: expected string, found int"},
-        {"no template", {"Everything", true, {{"prefab", tmplRef("Ghost")}}},
+        {"no template",
+         {"Everything", true, {{"prefab", tmplRef("Ghost")}}},
          "scene.json: /Hub: Everything.prefab: no template named \"Ghost\""},
     };
     for (auto& c : cases) {

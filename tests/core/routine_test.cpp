@@ -11,7 +11,7 @@ namespace {
 
 class Runner : public Behaviour {
     APE_TYPE(Runner)
-public:
+  public:
     std::vector<std::uint64_t> marks; // frame numbers at which the routine passed each step
     bool flag = false;
 
@@ -51,7 +51,9 @@ public:
         marks.push_back(time().frameCount);
     }
 };
-APE_REGISTER(Runner, t) { t.method("Blink", &Runner::Blink); }
+APE_REGISTER(Runner, t) {
+    t.method("Blink", &Runner::Blink);
+}
 
 struct WaitCase {
     float timeScale;
@@ -69,7 +71,8 @@ TEST_P(RoutineWaits, ResumeOnTheExpectedFrame) {
     auto& r = world.createObject("R").add<Runner>();
     world.frame(); // frame 1: the routine starts here, after this frame
     r.start(r.waitThenMark(c.seconds, c.scaled));
-    for (int i = 0; i < 200 && r.marks.empty(); ++i) world.frame();
+    for (int i = 0; i < 200 && r.marks.empty(); ++i)
+        world.frame();
     if (c.expectedFrame == 0) {
         EXPECT_TRUE(r.marks.empty());
     } else {
@@ -128,7 +131,8 @@ TEST(Routines, DeactivationStopsThemForGood) {
     o.setActive(false);
     world.frame();
     o.setActive(true);
-    for (int i = 0; i < 5; ++i) world.frame();
+    for (int i = 0; i < 5; ++i)
+        world.frame();
     EXPECT_EQ(r.marks.size(), 1u);
     EXPECT_EQ(r.runningRoutines(), 0);
 }
@@ -138,7 +142,8 @@ TEST(Routines, ARoutineThatDeactivatesItsOwnObjectEndsSafely) {
     auto& o = world.createObject("R");
     auto& r = o.add<Runner>();
     r.start(r.deactivateSelf());
-    for (int i = 0; i < 4; ++i) world.frame();
+    for (int i = 0; i < 4; ++i)
+        world.frame();
     EXPECT_EQ(r.marks, (std::vector<std::uint64_t>{1}));
     EXPECT_EQ(world.routineCount(), 0u);
 }
@@ -151,7 +156,8 @@ TEST(Routines, NeverResumeOnADestroyedObject) {
     world.destroy(o);
     world.frame();
     EXPECT_EQ(world.routineCount(), 0u);
-    for (int i = 0; i < 10; ++i) world.frame(); // sanitizers catch any resume of a freed frame
+    for (int i = 0; i < 10; ++i)
+        world.frame(); // sanitizers catch any resume of a freed frame
 }
 
 TEST(Routines, RefusedOnAnInactiveObject) {
@@ -171,7 +177,8 @@ TEST(Routines, AMethodReturningARoutineStartsItWhenCalledByName) {
     auto& r = o.add<Runner>();
     EXPECT_EQ(o.sendMessage("Blink"), 1);
     EXPECT_EQ(r.runningRoutines(), 1);
-    for (int i = 0; i < 6; ++i) world.frame();
+    for (int i = 0; i < 6; ++i)
+        world.frame();
     EXPECT_EQ(r.marks.size(), 1u);
 }
 

@@ -205,18 +205,21 @@ namespace {
 // Tears the pressed button down at once, as a synchronous scene load does.
 class Demolisher : public Behaviour {
     APE_TYPE(Demolisher)
-public:
+  public:
     void Demolish() { world().destroyNow(world().findPath("/Canvas")); }
 };
 } // namespace
-APE_REGISTER(Demolisher, t) { t.method("Demolish", &Demolisher::Demolish); }
+APE_REGISTER(Demolisher, t) {
+    t.method("Demolish", &Demolisher::Demolish);
+}
 
 TEST(UiBindings, ABindingThatDestroysItsButtonEndsTheClickSafely) {
     World world;
-    scenetest::buildScene(world, R"({"objects": [{"name": "Wrecker", "behaviours": [{"type": "Demolisher"}]},)" +
-                                     canvas(R"({"name": "B", "behaviours": [{"type": "RectTransform"},
+    scenetest::buildScene(world,
+                          R"({"objects": [{"name": "Wrecker", "behaviours": [{"type": "Demolisher"}]},)" +
+                              canvas(R"({"name": "B", "behaviours": [{"type": "RectTransform"},
           {"type": "Button", "fields": {"onClick": [{"target": "/Wrecker", "method": "Demolish"}]}}]})") +
-                                     "]}");
+                              "]}");
     Button* b = world.findPath("/Canvas/B")->get<Button>();
     int listened = 0;
     b->addClickListener([&] { ++listened; });
