@@ -276,6 +276,7 @@ def clips():
         place(laugh, env(voice(260 - 12 * k, 230 - 12 * k, 0.15, [(800, 1.0), (1200, 0.7)], rng, 0.35), 0.01, 0.1, 0,
                          0.04), 0.05 + 0.22 * k)
     c["laugh"] = normalise(laugh, 0.6)
+
     c["typewriter"] = normalise(expdecay(mix(highpass(noise(0.04, rng), 2500), gain(tone(1800, 0.04), 0.3)), 0.006), 0.4)
     crowd = silence(1.5)
     for k in range(9):
@@ -330,6 +331,24 @@ def clips():
                             lead_scale=("C5", "D5", "E5", "G5", "A5"), swing=0.0)
     c["game_music"] = music(rng, bpm=120, bars=[("A2", "min"), ("F2", "maj"), ("C3", "maj"), ("G2", "maj")] * 2,
                             lead_scale=("A4", "C5", "D5", "E5", "G5"), swing=0.0, drive=True)
+
+    # Later clips draw from a generator of their own, so that adding one never changes the others.
+    rng = random.Random(20270117)
+    smack = mix(expdecay(highpass(noise(0.2, rng), 2200), 0.018), gain(thump(240, 120, 0.2, 0.025), 0.6),
+                gain(expdecay(bandpass(noise(0.2, rng), 1200, 2.0), 0.04), 0.5))
+    c["slap"] = normalise(smack, 0.75)
+    # A truck pulling away: the diesel note drops as it goes and its sound fades with the distance.
+    secs = 4.5
+    away = mix(tone(lambda t: 58 - 9 * t / secs, secs, "saw"), gain(tone(lambda t: 116 - 18 * t / secs, secs, "square"), 0.3),
+               gain(lowpass(noise(secs, rng), 350), 0.5))
+    away = [x * (0.7 + 0.3 * math.sin(TAU * 29 * i / RATE)) for i, x in enumerate(away)]
+    away = lowpass(away, lambda t: 900 - 600 * t / secs)
+    away = [x * math.exp(-1.1 * i / RATE) * min(1.0, i / (0.3 * RATE)) for i, x in enumerate(away)]
+    place(away, gain(env(lowpass(tone(lambda t: 70 + 40 * t, 0.5, "saw"), 700), 0.05, 0.3, 0.4, 0.15), 0.6), 0.15)
+    c["truck_away"] = normalise(away, 0.6)
+
+    c["story_music"] = music(rng, bpm=76, bars=[("A2", "min"), ("F2", "maj"), ("D2", "min"), ("E2", "maj")] * 2,
+                             lead_scale=("A4", "C5", "D5", "E5", "G5"), swing=0.0)
     return c
 
 

@@ -173,9 +173,32 @@ int AudioSystem::playOnce(const std::string& clip, float volume) {
     return id;
 }
 
+void AudioSystem::claimMusic(const std::string& clip, float volume) {
+    if (clip.empty()) return;
+    if (clip == musicClip_ && musicVoice_) {
+        ++musicClaims_;
+        backend_->setVolume(musicVoice_, volume * masterVolume);
+        return;
+    }
+    if (musicVoice_) backend_->stop(musicVoice_);
+    musicVoice_ = newVoice();
+    musicClip_ = clip;
+    musicClaims_ = 1;
+    backend_->play(musicVoice_, clip, volume * masterVolume, true);
+}
+
+void AudioSystem::releaseMusic(const std::string& clip) {
+    if (clip == musicClip_ && musicClaims_ > 0) --musicClaims_;
+}
+
 void AudioSystem::beginFrame(World& w) {
     backend_->update(w.time().unscaledTime);
     std::erase_if(oneShots_, [&](int id) { return !backend_->isPlaying(id); });
+    if (musicVoice_ && musicClaims_ == 0) {
+        backend_->stop(musicVoice_);
+        musicVoice_ = 0;
+        musicClip_.clear();
+    }
 }
 
 void AudioSystem::onSceneUnloaded(World&) {

@@ -58,6 +58,14 @@ class AudioSystem : public System {
     // Plays a clip on a fresh voice (one-shots, scene sounds); returns the voice.
     int playOnce(const std::string& clip, float volume);
 
+    // The music: one looping voice that outlives scene loads. A scene that claims the clip already
+    // playing lets it play on; once nothing claims it, it stops at the start of the next frame, so
+    // a load that releases and claims the same clip never restarts it.
+    void claimMusic(const std::string& clip, float volume);
+    void releaseMusic(const std::string& clip);
+    const std::string& music() const { return musicClip_; } // empty when none plays
+    int musicVoice() const { return musicVoice_; }
+
     void beginFrame(World& w) override;
     void onSceneUnloaded(World& w) override;
 
@@ -66,6 +74,9 @@ class AudioSystem : public System {
     SoundLibrary sounds_;
     int nextVoice_ = 1;
     std::vector<int> oneShots_;
+    std::string musicClip_;
+    int musicVoice_ = 0;
+    int musicClaims_ = 0;
 };
 
 } // namespace ape

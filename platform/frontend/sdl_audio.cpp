@@ -57,17 +57,33 @@ std::shared_ptr<const SdlAudioBackend::Clip> SdlAudioBackend::load(const std::st
         SDL_FreeWAV(buf);
         return fail(std::string("cannot convert ") + path + ": " + SDL_GetError());
     }
-    std::vector<Uint8> work(static_cast<std::size_t>(len) *
-                            static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-    std::memcpy(work.data(), buf, len);
+    // The rate conversion filters across neighbouring samples; with the clip's own end before it
+    // and its start after it, a loop's seam is filtered as smoothly as the rest instead of against
+    // silence (which clicks at every turn). One-shots start and end silent, so they are unchanged.
+    std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    std::size_t frames = frameBytes ? len / frameBytes : 0;
+    std::size_t context = std::min<std::size_t>(frames, 256);
+    std::size_t ctxBytes = context * frameBytes, clipBytes = frames * frameBytes;
+    std::size_t inBytes = clipBytes + 2 * ctxBytes;
+    std::vector<Uint8> work(inBytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(work.data(), buf + clipBytes - ctxBytes, ctxBytes);
+    std::memcpy(work.data() + ctxBytes, buf, clipBytes);
+    std::memcpy(work.data() + ctxBytes + clipBytes, buf, ctxBytes);
     SDL_FreeWAV(buf);
     cvt.buf = work.data();
-    cvt.len = static_cast<int>(len);
+    cvt.len = static_cast<int>(inBytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return fail(std::string("cannot convert ") + path);
+    std::size_t outBytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : inBytes;
+    std::size_t outFrames = outBytes / (2 * sizeof(float));
+    double ratio = static_cast<double>(rate_) / static_cast<double>(spec.freq);
+    auto skip =
+        std::min(outFrames, static_cast<std::size_t>(std::lround(static_cast<double>(context) * ratio)));
+    auto keep = std::min(outFrames - skip,
+                         static_cast<std::size_t>(std::lround(static_cast<double>(frames) * ratio)));
     auto clip = std::make_shared<Clip>();
-    std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : len;
-    clip->samples.resize(bytes / sizeof(float));
-    std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(float));
+    clip->samples.resize(keep * 2);
+    std::memcpy(clip->samples.data(), work.data() + skip * 2 * sizeof(float),
+                clip->samples.size() * sizeof(float));
     cache_[name] = clip;
     return clip;
 }

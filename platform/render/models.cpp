@@ -171,6 +171,35 @@ Model car(std::string name, Colour paint, bool police) {
     return b.done();
 }
 
+// A flatbed lorry with a cab in front and rails round its bed, big enough to carry a cage.
+Model truck() {
+    B b("truck");
+    Colour paint = hex(0x4f5b3c), dark = hex(0x2f3526), glass = hex(0x1f2a36), tyre = hex(0x1a1a1a),
+           hub = hex(0x9a9a9a), boards = hex(0x7a6244);
+    b.add("Chassis", R::Static, S::Box, {0, 0.75f, 0}, {2.2f, 0.35f, 6.4f}, dark);
+    b.add("Cab", R::Static, S::Box, {0, 1.75f, 2.25f}, {2.3f, 1.7f, 1.8f}, paint);
+    b.add("Bonnet", R::Static, S::Box, {0, 1.25f, 3.35f}, {2.2f, 0.7f, 0.6f}, paint);
+    b.add("Grille", R::Static, S::Box, {0, 1.2f, 3.66f}, {1.4f, 0.45f, 0.04f}, hex(0x252525));
+    b.add("Windscreen", R::Static, S::Box, {0, 2.15f, 3.16f}, {2.0f, 0.7f, 0.04f}, glass);
+    b.add("LeftWindow", R::Static, S::Box, {-1.16f, 2.15f, 2.25f}, {0.04f, 0.6f, 1.1f}, glass);
+    b.add("RightWindow", R::Static, S::Box, {1.16f, 2.15f, 2.25f}, {0.04f, 0.6f, 1.1f}, glass);
+    b.add("Bed", R::Static, S::Box, {0, 1.0f, -1.15f}, {2.4f, 0.15f, 4.1f}, boards);
+    for (int side = -1; side <= 1; side += 2) {
+        b.add("Rail", R::Static, S::Box, {1.17f * side, 1.4f, -1.15f}, {0.06f, 0.65f, 4.1f}, boards);
+        b.add("Headlight", R::Static, S::Box, {0.8f * side, 1.3f, 3.66f}, {0.3f, 0.2f, 0.04f}, hex(0xfff3b0));
+        b.add("TailLight", R::Static, S::Box, {0.95f * side, 0.85f, -3.21f}, {0.25f, 0.14f, 0.04f},
+              hex(0xc0182a));
+        for (float z : {2.4f, -1.6f, -2.6f}) {
+            Vec3 at{1.05f * side, 0.46f, z};
+            b.add("Wheel", R::Wheel, S::Cylinder, at, {0.92f, 0.34f, 0.92f}, tyre, {0, 0, 90});
+            b.add("Hub", R::Wheel, S::Cylinder, at + Vec3(0.04f * side, 0, 0), {0.44f, 0.34f, 0.44f}, hub,
+                  {0, 0, 90}, at);
+        }
+    }
+    b.add("Tailboard", R::Static, S::Box, {0, 1.4f, -3.18f}, {2.4f, 0.65f, 0.06f}, boards);
+    return b.done();
+}
+
 Model bike() {
     B b("bike");
     Colour frame = hex(0xc0392b), tyre = hex(0x1a1a1a);
@@ -602,6 +631,15 @@ const std::map<std::string, Model>& library() {
             },
             [] {
                 Outfit o;
+                o.shirt = hex(0x8a7d4e);
+                o.trousers = hex(0x4a4630);
+                o.cap = hex(0x5b5a34);
+                o.belt = hex(0x3a2a1a);
+                o.skin = hex(0xd19a6a);
+                return person("poacher", o);
+            },
+            [] {
+                Outfit o;
                 o.shirt = hex(0xe8c030);
                 o.trousers = hex(0x2f4f8f);
                 return scaled(person("student", o), 0.7f);
@@ -610,6 +648,7 @@ const std::map<std::string, Model>& library() {
             [] { return car("car_blue", hex(0x2c6fb7), false); },
             [] { return car("taxi", hex(0xf2c12e), false); },
             [] { return car("police_car", hex(0x1b1b1b), true); },
+            truck,
             bike,
             raft,
             [] { return tree("tree", 5, false); },
