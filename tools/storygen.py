@@ -247,7 +247,7 @@ def prison_set(rng):
     for i, (x, z, m) in enumerate(scatter(rng, 24, (-60, 60), (-50, -12), [(GATE_X, -10, 6), (0, -6, 10)],
                                            ["tree", "pine", "bush", "rock"])):
         kids.append(prop("Outside %s %d" % (m, i), m, at(b, x, 0, z), rng.uniform(0, 360)))
-    kids.append(prop("Van", "police_car", at(b, 11, 0, 2), 100))
+    kids.append(prop("Van", "police_car", at(b, GATE_X + 9, 0, 1.5), 75))
     return obj("Prison", children=kids)
 
 
