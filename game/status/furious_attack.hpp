@@ -45,7 +45,7 @@ class FuriousAttack : public ape::Behaviour {
 
   private:
     void resolvePlayer();
-    void tryTap();
+    void tryTap(ape::Vec2 screenPoint);
     void chargeStep();
     void endCharge();
     void abandonCharge();
