@@ -1,7 +1,7 @@
 // The in-game buttons: pause, resume, rate, skip, restart, home, info panel, eat bar and drink.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "game/status/new_health_bar_c.hpp"
 #include "platform/frontend/desktop.hpp"
 #include "platform/log/log.hpp"

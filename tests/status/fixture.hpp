@@ -1,6 +1,7 @@
 #pragma once
 // A small world for the combat tests: objects with a status record, templates, a recording
 // mission manager, and frames at 60 a second.
+#include "game/common/seams.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
@@ -14,14 +15,18 @@
 namespace statustest {
 
 // Stands in for the mission manager: records what combat reports.
-class FakeQuestManager : public ape::Behaviour {
+class FakeQuestManager : public ape::Behaviour, public game::MissionEvents {
     APE_TYPE(FakeQuestManager)
   public:
     int questId = 0;
     std::vector<std::string> calls;
-    void GameOver() { calls.push_back("GameOver()"); }
-    void GameOver(std::string reason) { calls.push_back("GameOver(" + reason + ")"); }
-    void targetKilled(std::string name) { calls.push_back("targetKilled(" + name + ")"); }
+    void GameOver() override { calls.push_back("GameOver()"); }
+    void GameOver(std::string reason) override { calls.push_back("GameOver(" + reason + ")"); }
+    void targetKilled(std::string name) override { calls.push_back("targetKilled(" + name + ")"); }
+    void reached(std::string name) override { calls.push_back("reached(" + name + ")"); }
+    void consumed(std::string name) override { calls.push_back("consumed(" + name + ")"); }
+    void targetGoal(std::string name) override { calls.push_back("targetGoal(" + name + ")"); }
+    int getQuestID() override { return questId; }
 };
 
 // Counts messages sent to its object.

@@ -1,4 +1,4 @@
-#include "game/mission/scene_calls.hpp"
+#include "game/common/scene_calls.hpp"
 
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio.hpp"
