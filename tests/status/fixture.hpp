@@ -5,6 +5,7 @@
 #include "game/status/status_c.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/named.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,20 +81,7 @@ class World : public ::testing::Test {
         world.addTemplate(t);
         return ape::TemplateRef{world.findTemplate(name), name};
     }
-    std::size_t countNamed(const std::string& name) {
-        std::size_t n = 0;
-        std::vector<ape::GameObject*> stack;
-        for (auto& r : world.roots())
-            stack.push_back(r.get());
-        while (!stack.empty()) {
-            ape::GameObject* o = stack.back();
-            stack.pop_back();
-            if (o->name == name && !o->isDestroyed()) ++n;
-            for (auto& c : o->childList())
-                stack.push_back(c.get());
-        }
-        return n;
-    }
+    std::size_t countNamed(const std::string& name) { return apetest::named(world, name).size(); }
 };
 
 } // namespace statustest

@@ -5,6 +5,7 @@
 #include "game/status/seams.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/named.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,20 +85,7 @@ class World : public ::testing::Test {
         world.addTemplate(t);
         return ape::TemplateRef{world.findTemplate(name), name};
     }
-    std::vector<ape::GameObject*> named(const std::string& name) {
-        std::vector<ape::GameObject*> out;
-        std::vector<ape::GameObject*> stack;
-        for (auto& r : world.roots())
-            stack.push_back(r.get());
-        while (!stack.empty()) {
-            ape::GameObject* o = stack.back();
-            stack.pop_back();
-            if (o->name == name && !o->isDestroyed()) out.push_back(o);
-            for (auto& c : o->childList())
-                stack.push_back(c.get());
-        }
-        return out;
-    }
+    std::vector<ape::GameObject*> named(const std::string& name) { return apetest::named(world, name); }
 };
 
 } // namespace weaptest
