@@ -4,7 +4,7 @@
 #include "game/status/bullet_status_c.hpp"
 #include "game/status/seams.hpp"
 #include "game/status/status_c.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "game/common/keys.hpp"
 #include "game/status/new_health_bar_c.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"

@@ -7,7 +7,7 @@
 #include "game/status/bullet_status_c.hpp"
 #include "game/status/spawners.hpp"
 #include "game/status/status_c.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 
 using namespace game;
 
