@@ -78,6 +78,15 @@ class AIfriendC : public ape::Behaviour, public PetBrain {
     bool comboRunning_ = false;
     bool died_ = false;
 
+    // The frame, one method per state.
+    void dieWithoutMaster();
+    bool heldThisFrame(float dt);
+    void putBackBesideMaster();
+    void updateMoving(float dt);
+    void updatePausing();
+    void updateIdle();
+    void updateFollowMaster(float dt);
+
     ape::Vec3 GetDestination() const;
     ape::Vec3 GetMasterPosition() const;
     void FindClosest();
