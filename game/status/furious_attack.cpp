@@ -46,7 +46,10 @@ void FuriousAttack::resolvePlayer() {
 
 void FuriousAttack::onUpdate() {
     if (startFollow) resolvePlayer();
-    if (enableAttack && input().getMouseButtonDown(0)) tryTap();
+    // A click on the desktop, a finger on a touch screen.
+    if (enableAttack && input().getMouseButtonDown(0)) tryTap(input().mousePosition());
+    for (const ape::Touch& t : input().touches())
+        if (enableAttack && t.phase == ape::Touch::Phase::Began) tryTap(t.position);
     if (!rotate) return;
     if (!PreyObject && !biting_) {
         ape::log("FuriousAttack on ", gameObject().name, ": the prey is gone, the charge ends");
@@ -61,11 +64,11 @@ void FuriousAttack::onUpdate() {
     chargeStep();
 }
 
-void FuriousAttack::tryTap() {
+void FuriousAttack::tryTap(ape::Vec2 screenPoint) {
     ape::Camera* cam = MainCam ? MainCam->get<ape::Camera>() : nullptr;
     if (!cam) cam = ape::Camera::main(world());
     if (!cam) return;
-    ape::Ray ray = cam->screenPointToRay(input().mousePosition());
+    ape::Ray ray = cam->screenPointToRay(screenPoint);
     // Enemies moved since the last physics step are tapped where they are shown.
     ape::PhysicsWorld& physics = ape::PhysicsWorld::of(world());
     physics.syncTransforms();

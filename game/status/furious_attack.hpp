@@ -47,7 +47,7 @@ class FuriousAttack : public ape::Behaviour {
   private:
     MissionHud* hud(); // the mission manager's HUD, looked up again when it was not there
     void resolvePlayer();
-    void tryTap();
+    void tryTap(ape::Vec2 screenPoint);
     void chargeStep();
     void endCharge();
     void abandonCharge();
