@@ -1,11 +1,9 @@
 #include "game/status/furious_attack.hpp"
 
-#include "game/status/mission_link.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/camera/camera.hpp"
-#include "platform/core/by_name.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics.hpp"
 
@@ -18,7 +16,12 @@ ape::Animation* legacyClips(const ape::Ref<ape::GameObject>& model) {
 } // namespace
 
 void FuriousAttack::onCreate() {
-    questM = mission_link::find(world());
+    questM = ape::findSeam<MissionHud>(world());
+}
+
+MissionHud* FuriousAttack::hud() {
+    if (!questM) questM = ape::findSeam<MissionHud>(*this);
+    return questM.get();
 }
 
 void FuriousAttack::showTargets() {
@@ -77,7 +80,7 @@ void FuriousAttack::tryTap(ape::Vec2 screenPoint) {
     rotate = true;
     if (ActionCamera) ActionCamera->setActive(true);
     if (MainCam) MainCam->setActive(false);
-    ape::byname::call(questM.get(), "hideGUI");
+    if (MissionHud* h = hud()) h->hideGUI();
     for (auto& e : Enemies)
         if (e)
             if (ape::GameObject* marker = e->findChild("target")) marker->setActive(false);
@@ -120,7 +123,7 @@ ape::Routine FuriousAttack::AttackCombo() {
     endCharge();
     if (PreyObject)
         if (auto* status = PreyObject->get<StatusC>()) status->Death();
-    ape::byname::call(questM.get(), "showGUI");
+    if (MissionHud* h = hud()) h->showGUI();
     start(BiteImageStay(), "BiteImageStay");
 }
 
@@ -148,7 +151,7 @@ void FuriousAttack::abandonCharge() {
     run = true;
     PreyObject = nullptr;
     if (MainCam) MainCam->setActive(true);
-    ape::byname::call(questM.get(), "showGUI");
+    if (MissionHud* h = hud()) h->showGUI();
 }
 
 // Deactivation stops the bite's routine, which would leave the whole scene in slow motion.

@@ -6,7 +6,7 @@
 #include "game/status/status_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/camera/camera.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/physics/physics.hpp"
 
 #include <algorithm>
