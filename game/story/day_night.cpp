@@ -1,6 +1,6 @@
 #include "game/story/day_night.hpp"
 
-#include "game/mission/process_wide.hpp"
+#include "game/common/process_wide.hpp"
 #include "game/player/player_input_controller_c.hpp"
 #include "platform/log/log.hpp"
 #include "platform/render/components.hpp"

@@ -20,18 +20,14 @@ ape::AudioSource* SoundContainer::source() {
     return audioSource_;
 }
 
-void SoundContainer::play(const ape::SoundRef& clip, float volume) {
+void SoundContainer::play(const ape::SoundRef& clip) {
     if (!clip) return;
-    if (auto* s = source()) s->playOneShot(clip, volume);
-}
-
-void SoundContainer::playDrink(float volume) {
-    play(drinkSound, volume);
+    if (auto* s = source()) s->playOneShot(clip, 1);
 }
 
 APE_REGISTER(SoundContainer, t) {
     using S = SoundContainer;
-    t.field("drinkSound", &S::drinkSound)
+    t.field("drinkSound", &S::drinkClip)
         .field("throwChalkSound", &S::throwChalkSound)
         .field("teacherHitSound", &S::teacherHitSound)
         .field("pickedObjectSound", &S::pickedObjectSound)

@@ -1,6 +1,6 @@
 #include "game/story/story_scene.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/character_controller.hpp"

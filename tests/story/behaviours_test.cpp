@@ -1,6 +1,6 @@
 // Day and night, the shared sounds, the looping scene animations and the music that carries over
 // scene loads.
-#include "game/mission/process_wide.hpp"
+#include "game/common/process_wide.hpp"
 #include "game/player/player_input_controller_c.hpp"
 #include "game/story/day_night.hpp"
 #include "game/story/play_animation.hpp"
@@ -123,7 +123,7 @@ struct Sounds : ::testing::Test {
         auto& o = w.createObject("Sounds");
         o.add<ape::AudioSource>();
         sc = &o.add<game::SoundContainer>();
-        sc->drinkSound = {"drink"};
+        sc->drinkClip = {"drink"};
         sc->throwChalkSound = {"throw"};
         sc->teacherHitSound = {"slap"};
         sc->pickedObjectSound = {"pickup"};
@@ -155,10 +155,10 @@ TEST_F(Sounds, EachOperationPlaysItsClipOnceAtFullVolume) {
         EXPECT_FLOAT_EQ(record->record()[0].volume, 1.0f) << c.clip;
         EXPECT_FALSE(record->record()[0].loop) << c.clip;
     }
-    sc->playDrink(0.9f);
-    ASSERT_EQ(record->record().size(), 2u);
-    EXPECT_EQ(record->record()[1].clip, "drink");
-    EXPECT_FLOAT_EQ(record->record()[1].volume, 0.9f);
+    // Through the seam the mission and player code use.
+    game::SceneSounds* seam = ape::seamOn<game::SceneSounds>(&sc->gameObject());
+    ASSERT_EQ(seam, sc);
+    EXPECT_EQ(seam->drinkSound().name, "drink");
 }
 
 TEST_F(Sounds, WithoutAnAudioSourceTheyStaySilentAndSaySoOnce) {

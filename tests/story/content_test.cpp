@@ -1,7 +1,8 @@
 // The game's own content: every sound a scene or template names is a clip that loads, every loop
 // closes without a click, music and ambience stay under the hits and voices, and the story scene
 // has every page a career can reach, with lines a player can read in the page's time.
-#include "game/mission/process_wide.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/common/seams.hpp"
 #include "game/story/scene_music.hpp"
 #include "game/story/story_scene.hpp"
 #include "platform/audio/audio.hpp"
@@ -163,6 +164,26 @@ TEST(ContentSounds, HitsAndVoicesStandWellAboveTheMusicAndAmbience) {
         EXPECT_LE(2 * bed, quietest) << scene << ": the bed " << bed << " against " << which << " "
                                      << quietest;
     }
+}
+
+TEST(ContentSounds, TheGameScenesSharedSoundsSitWhereTheMissionAndPlayerFindThem) {
+    game::process::resetAll();
+    Loaded l("MainScene");
+    auto* hub = l.w.findPath("/GameManager");
+    ASSERT_NE(hub, nullptr);
+    auto* sounds = ape::seamOn<game::SceneSounds>(hub);
+    ASSERT_NE(sounds, nullptr);
+    auto* record = ape::AudioSystem::of(l.w).silent();
+    ASSERT_NE(record, nullptr);
+    l.w.frame();
+    record->clearRecord();
+    sounds->PlayPickObjectSound();
+    sounds->PlayKickSound();
+    std::vector<std::string> played;
+    for (auto& p : record->record())
+        played.push_back(p.clip);
+    EXPECT_EQ(played, (std::vector<std::string>{"pickup", "kick"}));
+    EXPECT_EQ(sounds->drinkSound().name, "drink");
 }
 
 TEST(ContentStory, EveryRunHasItsPagesWithLinesReadableInTheirTime) {

@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
         stbi_image_free(data);
         bool inside = x0 >= 0 && y0 >= 0 && x1 <= im.w && y1 <= im.h && x0 < x1 && y0 < y1;
         if (!inside) {
-            std::printf("FAIL %s (%d x %d): the panel %d,%d..%d,%d is not inside the screen\n", argv[i], im.w, im.h,
-                        x0, y0, x1, y1);
+            std::printf("FAIL %s (%d x %d): the panel %d,%d..%d,%d is not inside the screen\n", argv[i], im.w,
+                        im.h, x0, y0, x1, y1);
             ok = false;
             continue;
         }
@@ -82,10 +82,12 @@ int main(int argc, char** argv) {
         double panel = background(im, x0 + 24, y0 + 8, x1 - 24, y1 - 8, 150);
         double above = background(im, x0, std::max(0, y0 - 60), x1, y0 - 10, 256);
         int text = bright(im, x0 + 20, y0 + 10, x1 - 20, y1 - 10);
-        int margin = bright(im, x0 + 2, y0 + 4, x0 + 14, y1 - 4) + bright(im, x1 - 14, y0 + 4, x1 - 2, y1 - 4);
+        int margin =
+            bright(im, x0 + 2, y0 + 4, x0 + 14, y1 - 4) + bright(im, x1 - 14, y0 + 4, x1 - 2, y1 - 4);
         bool good = s >= 6 && panel < 0.7 * above && panel < 90 && text > 400 && margin < 10;
-        std::printf("%s: %d x %d, spread %.1f, panel %.1f against %.1f above, %d text pixels, %d in the margins%s\n",
-                    argv[i], im.w, im.h, s, panel, above, text, margin, good ? "" : "  FAIL");
+        std::printf(
+            "%s: %d x %d, spread %.1f, panel %.1f against %.1f above, %d text pixels, %d in the margins%s\n",
+            argv[i], im.w, im.h, s, panel, above, text, margin, good ? "" : "  FAIL");
         ok = ok && good;
     }
     return ok ? 0 : 1;

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Plays three story pages in a window under Xvfb (the jungle, the prison gate, the family) and checks
-# the screenshots by their pixels: a scene shows, and the narration panel, with its line typed out,
-# sits where the layout puts it inside the screen.
+# Plays three story pages in a window (the jungle, the prison gate, the family) and checks the
+# screenshots by their pixels: a scene shows, and the narration panel, with its line typed out, sits
+# where the layout puts it inside the screen. Run it under a virtual X server (tests/xvfb-run.sh, as
+# ctest does).
 #   story_shots.sh APEBREAK SHOT_CHECK OUTPUT_DIR
 set -euo pipefail
-app=$1 check=$2 out=$3
-mkdir -p "$out"
+app=$1 check=$2 keep=$3
+mkdir -p "$keep"
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+# Shots and logs are made in a folder of this run's own (runs may overlap) and kept in the end.
+out="$data/out"
+mkdir -p "$out"
+trap 'cp -f "$out"/* "$keep"/ 2>/dev/null; rm -rf "$data"' EXIT
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 panel='"/Canvas/Narration Panel/Narration"'
@@ -26,9 +30,7 @@ waitfor text $panel "Your mate and your little ones found you. The family is tog
 wait 2
 screenshot $out/story-family.png
 SCRIPT
-rm -f "$out"/story-*.png
-if ! xvfb-run -a -s '-screen 0 1280x720x24 -noreset' "$app" --data-dir "$data" --no-vsync --seed 7 \
-        --script "$out/shots.script" > "$out/shots.log" 2>&1; then
+if ! "$app" --data-dir "$data/game" --no-vsync --seed 7 --script "$out/shots.script" > "$out/shots.log" 2>&1; then
     echo "FAIL: the story pages did not play"; cat "$out/shots.log"; exit 1
 fi
 # The panel is 1060 x 112 canvas units, centred, its middle 126 units above the bottom edge: at

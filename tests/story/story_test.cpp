@@ -2,7 +2,7 @@
 // lighting, the narration typed letter by letter, and the hand-over to the game through the
 // loading scene.
 #include "../mission/fixture.hpp"
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "game/story/story_scene.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/log/log.hpp"

@@ -1,8 +1,8 @@
 // The loops as the sound device plays them: read, converted to the device's rate and channels and
 // mixed round their seam, they go on without a jump where the end meets the start again.
+#include "../story/wav.hpp"
 #include "platform/frontend/sdl_audio.hpp"
 #include "platform/scene/content.hpp"
-#include "wav.hpp"
 
 #include <gtest/gtest.h>
 
