@@ -10,6 +10,7 @@
 #include "platform/render/models.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/ui/ui.hpp"
 #include "wav.hpp"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,32 @@ TEST(ContentStory, EveryRunHasItsPagesWithLinesReadableInTheirTime) {
     }
     EXPECT_EQ(groups.size(), pages.size()); // every page is staged on its own
     EXPECT_EQ(cameras.size(), pages.size());
+}
+
+TEST(ContentStory, ThePanelAndTheSkipButtonStayOnScreenOnEveryShapeOfScreen) {
+    Loaded l("CutScene");
+    auto rectOf = [&](const char* path) {
+        auto* o = l.w.findPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->get<ape::RectTransform>() : nullptr;
+    };
+    auto* panel = rectOf("/Canvas/Narration Panel");
+    auto* skip = rectOf("/Canvas/Skip");
+    ASSERT_TRUE(panel && skip);
+    for (ape::Vec2 screen : {ape::Vec2(1280, 720), ape::Vec2(2400, 1080), ape::Vec2(1920, 1080),
+                             ape::Vec2(1024, 768), ape::Vec2(800, 480), ape::Vec2(2732, 2048)}) {
+        for (auto* r : {panel, skip}) {
+            ape::Rect at = r->screenRect(screen);
+            EXPECT_GE(at.x, 0) << r->gameObject().name << " on " << screen.x << " x " << screen.y;
+            EXPECT_GE(at.y, 0) << r->gameObject().name << " on " << screen.x << " x " << screen.y;
+            EXPECT_LE(at.x + at.width, screen.x)
+                << r->gameObject().name << " on " << screen.x << " x " << screen.y;
+            EXPECT_LE(at.y + at.height, screen.y)
+                << r->gameObject().name << " on " << screen.x << " x " << screen.y;
+        }
+        ape::Rect p = panel->screenRect(screen), k = skip->screenRect(screen);
+        EXPECT_TRUE(k.y + k.height <= p.y || k.x + k.width <= p.x) << "the skip button covers the narration";
+    }
 }
 
 TEST(ContentStory, EveryModelTheStoryShowsIsInTheLibrary) {
