@@ -3,6 +3,7 @@
 // success, failure, time-up and game completion, target reports, and the in-game buttons.
 #include "game/common/seams.hpp"
 #include "game/npc/seams.hpp"
+#include "game/story/seams.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/types.hpp"
 
@@ -15,7 +16,11 @@ class Quests;
 class QuestProgress;
 class dogsactive;
 
-class QuestManager : public ape::Behaviour, public MissionEvents, public MissionHud, public MissionObjects {
+class QuestManager : public ape::Behaviour,
+                     public MissionEvents,
+                     public MissionHud,
+                     public MissionObjects,
+                     public OpeningHandOver {
     APE_TYPE(QuestManager)
   public:
     using ObjRef = ape::Ref<ape::GameObject>;
@@ -99,7 +104,7 @@ class QuestManager : public ape::Behaviour, public MissionEvents, public Mission
     void setQuestID(int id) { getQuest(id); }
     int getQuestID() override { return questId; }
     bool questStarted() { return startQuest; }
-    void FirstLevel();
+    void FirstLevel() override;
     void hideGUI() override;
     void showGUI() override;
     ape::Routine waitForCutScene(float seconds, ObjRef extraCam);

@@ -5,6 +5,7 @@
 #include "platform/core/reflect.hpp"
 #include "platform/core/seam.hpp"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,15 @@ class HolsterRack {
     static constexpr std::string_view kImplementer = "PlayerInventory";
     virtual ~HolsterRack() = default;
     virtual std::vector<ape::GameObject*> holsters() const = 0;
+};
+
+// A character's animation driver (PlayerKinemoAnimationC): status effects play their state on
+// characters animated by a state machine.
+class StateAnimation {
+  public:
+    static constexpr std::string_view kImplementer = "PlayerKinemoAnimationC";
+    virtual ~StateAnimation() = default;
+    virtual void PlayAnim(std::string anim) = 0; // plays the state of that name
 };
 
 // An enemy brain (AIsetC), told whom to go after when the player is created.

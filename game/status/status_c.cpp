@@ -3,6 +3,7 @@
 #include "game/status/arith.hpp"
 #include "game/status/kit.hpp"
 #include "game/status/new_health_bar_c.hpp"
+#include "game/status/seams.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
@@ -319,7 +320,8 @@ ape::Routine StatusC::OnFaith(int amount, float dur) {
 
 void StatusC::playStateClip(const ape::AnimClipRef& clip) {
     if (useKinemo) {
-        gameObject().sendMessage("PlayAnim", ape::Value::of(clip.name));
+        for (StateAnimation* driver : gameObject().getAll<StateAnimation>())
+            driver->PlayAnim(clip.name);
         return;
     }
     ape::Animation* anim = mainModel ? mainModel->get<ape::Animation>() : nullptr;
