@@ -56,24 +56,11 @@ class ScriptRunner {
     struct Expectation;
 
   private:
-    struct Target {
-        GameObject* object = nullptr;
-        Behaviour* behaviour = nullptr;
-    };
-    bool resolve(const std::string& ref, Target& out, std::string* error) const;
-    struct FieldSpot;
-    // REF.FIELD[i].sub: the longest reference that names a behaviour with that field.
-    bool findField(const std::string& refAndPath, FieldSpot& spot, std::string* error) const;
-    // A script token as a value of this type, with references resolved in the scene.
-    bool parseValue(const std::string& text, bool quoted, const TypeDesc& type, Value& out,
-                    std::string* error) const;
+    struct Commands; // the table of commands (commands.cpp)
+    struct Capture;
+    // The whole script, each line through the table of commands; false with "line N: ..." set.
+    static bool parse(std::string_view script, std::vector<Command>& out, std::string* error);
     bool execute(const Command& c, std::string* failure);
-    bool tap(const Command& c, std::string* failure);
-    bool touch(const Command& c, std::string* failure);
-    bool walkTo(const Command& c, std::string* failure);
-    // Where a person taps REF: a UI element's middle, else the object through the active camera.
-    bool screenPointOf(const std::string& ref, Vec2* out, std::string* failure);
-    bool onScreen(Vec2 p, std::string* failure);
     bool holds(const Expectation& e, std::string* found);
     void runFrame();
     std::ostream& os();
@@ -81,7 +68,6 @@ class ScriptRunner {
     World& world_;
     std::map<const GameObject*, std::pair<Ref<GameObject>, Vec3>> marks_;
     std::size_t logCursor_ = 0;
-    struct Capture;
     std::unique_ptr<Capture> capture_;
 };
 
