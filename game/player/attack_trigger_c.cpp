@@ -33,6 +33,7 @@ APE_REGISTER(AttackTriggerC, t) {
         .field("flinch", &AttackTriggerC::flinch)
         .field("allowFlinch", &AttackTriggerC::allowFlinch)
         .field("zooming", &AttackTriggerC::zooming)
+        .field("canAim", &AttackTriggerC::canAim)
         .field("freeze", &AttackTriggerC::freeze)
         .field("atkDelay", &AttackTriggerC::atkDelay)
         .field("aimIconSize", &AttackTriggerC::aimIconSize)
@@ -122,6 +123,7 @@ void AttackTriggerC::onUpdate() {
     bool statusFrozen = s && s->freeze;
     if (freeze || t.timeScale == 0 || statusFrozen) return;
 
+    if (input().getKeyDown(kAimKey)) changeWeaponMode();
     if (!flinch && attackPressed(input())) Attack();
     if (swinging_ && whileAttack == WhileAttack::MeleeFwd)
         if (CharacterMotorC* m = motor()) m->moveBody(transform().forward() * kLungeSpeed * t.deltaTime);
@@ -137,6 +139,8 @@ void AttackTriggerC::onUpdate() {
 }
 
 void AttackTriggerC::Flinch(ape::Vec3 direction) {
+    // The blow that kills also pushes; a player on its way out (or driving) takes no more routines.
+    if (gameObject().isDestroyed() || !gameObject().activeInHierarchy()) return;
     StatusC* s = status();
     if (sound.hurtVoice && s && s->health >= 1) playVoice(sound.hurtVoice);
     knock = direction;
@@ -164,12 +168,15 @@ void AttackTriggerC::applyZoom() {
     if (aimIcon) aimIcon->setActive(zooming);
 }
 
+// A baton cannot be aimed: in aim mode the attack button would fire shots from it.
 void AttackTriggerC::changeWeaponMode() {
+    if (!zooming && !canAim) return;
     zooming = !zooming;
     applyZoom();
 }
 
 void AttackTriggerC::gunMode() {
+    if (!canAim) return;
     zooming = true;
     applyZoom();
 }
@@ -220,6 +227,11 @@ ape::GameObject* AttackTriggerC::createAttack(const ape::TemplateRef& prefab, ap
     ape::GameObject* from = at ? at : &gameObject();
     ape::GameObject* o =
         world().instantiate(*prefab.ptr, from->transform.position(), from->transform.rotation());
+    // The strength follows the status record's totals: a weapon handed over or a buff counts.
+    if (StatusC* s = status()) {
+        str = s->addAtk;
+        matk = s->addMatk;
+    }
     if (auto* hit = o->get<BulletStatusC>())
         hit->Setting(str, matk, "Player", &gameObject());
     else

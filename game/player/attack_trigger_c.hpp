@@ -46,6 +46,7 @@ class AttackTriggerC : public ape::Behaviour {
     bool flinch = false;
     bool allowFlinch = true;
     bool zooming = false;
+    bool canAim = true; // the weapon in hand can be raised to aim (weapon switching sets it)
     bool freeze = false;
     bool atkDelay = false;
     float aimIconSize = 40;
@@ -81,6 +82,7 @@ class AttackTriggerC : public ape::Behaviour {
 
     // The input that counts as the attack button this frame.
     static bool attackPressed(const ape::Input& in);
+    static constexpr const char* kAimKey = "Q"; // the desktop's aim toggle, beside the HUD's button
 
     void onCreate() override;
     void onUpdate() override;

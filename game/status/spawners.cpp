@@ -33,9 +33,12 @@ std::vector<PetOf>& petsWithoutSlot() {
 
 void SpawnPlayerC::onStart() {
     if (ape::GameObject* existing = world().findWithTag("Player")) {
+        // A player this scene built stands where the scene and its mission put it (a quest's start
+        // point is applied before this first frame); only one carried over from another scene
+        // comes in at its spawn point.
         auto* status = existing->get<StatusC>();
         std::string point = status ? status->spawnPointName : std::string("PlayerRespawn");
-        if (ape::GameObject* at = world().findByName(point)) {
+        if (ape::GameObject* at = existing->root()->keepAcrossLoads ? world().findByName(point) : nullptr) {
             existing->transform.setPosition(at->transform.position());
             existing->transform.setRotation(at->transform.rotation());
         }

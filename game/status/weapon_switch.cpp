@@ -13,6 +13,7 @@ void WeaponSwitch::WeaponProperties::reflect(ape::RecordBuilder<WeaponProperties
     r.field("attackPoint", &WeaponProperties::attackPoint)
         .field("fireType", &WeaponProperties::fireType)
         .field("damage", &WeaponProperties::damage)
+        .field("aims", &WeaponProperties::aims)
         .field("muzzleFlash", &WeaponProperties::muzzleFlash)
         .field("shotSound", &WeaponProperties::shotSound)
         .field("shotAnimation", &WeaponProperties::shotAnimation);
@@ -35,6 +36,8 @@ void WeaponSwitch::onStart() {
         anim = model->getInChildren<ape::Animator>(true);
     inventory = ape::byname::find(mainModel.get(), "PlayerInventory");
     controls = ape::byname::objectField(manager.get(), "CFPP");
+    // The weapon the scene puts in the hand decides whether aiming is possible before any switch.
+    ape::byname::set(attackTrigger.get(), "canAim", ape::Value::of(currentWeaponProperties.aims));
     if (inventory) {
         holsterWeapons.clear();
         for (ape::GameObject* o : ape::byname::objectList(inventory.get(), "holster"))
@@ -87,6 +90,7 @@ void WeaponSwitch::handToAttackComponent() {
         currentWeaponProperties.attackPoint = wm->attackPoint;
         currentWeaponProperties.fireType = wm->fireType;
         currentWeaponProperties.damage = wm->damage;
+        currentWeaponProperties.aims = wm->aims;
         currentWeaponProperties.muzzleFlash = wm->muzzleFlash;
         currentWeaponProperties.shotSound = wm->shotSound;
         currentWeaponProperties.shotAnimation = wm->shotAnimation;
@@ -96,7 +100,13 @@ void WeaponSwitch::handToAttackComponent() {
     const WeaponProperties& p = currentWeaponProperties;
     ape::byname::set(at, "attackPoint", ape::Value::of(p.attackPoint.get()));
     ape::byname::set(at, "burst", ape::Value::of(p.fireType == FireType::Burst));
-    if (auto* status = at->gameObject().get<StatusC>()) status->atk = p.damage;
+    // A weapon that cannot aim lowers the one before it.
+    ape::byname::set(at, "canAim", ape::Value::of(p.aims));
+    if (!p.aims) ape::byname::call(at, "meleeMode");
+    if (auto* status = at->gameObject().get<StatusC>()) {
+        status->atk = p.damage;
+        status->CalculateAttack(); // the attack component's strength follows the totals
+    }
     bool flash = wm && wm->muzzleFlash;
     ape::byname::set(at, "muzzle",
                      ape::Value::of(flash ? p.muzzleFlash.get() : static_cast<ape::GameObject*>(nullptr)));
@@ -148,6 +158,7 @@ APE_REGISTER(WeaponManager, t) {
     t.field("attackPoint", &WeaponManager::attackPoint)
         .field("fireType", &WeaponManager::fireType)
         .field("damage", &WeaponManager::damage)
+        .field("aims", &WeaponManager::aims)
         .field("muzzleFlash", &WeaponManager::muzzleFlash)
         .field("bulletPrefab", &WeaponManager::bulletPrefab)
         .field("shotSound", &WeaponManager::shotSound)

@@ -124,6 +124,22 @@ TEST_F(Attack, ASecondHitRestartsTheKnockBack) {
     EXPECT_FALSE(attack->flinch);
 }
 
+// The blow that kills the ape also pushes it, and a driving ape is put away: neither reels.
+TEST_F(Attack, APlayerPutAwayOrOnItsWayOutTakesNoKnockBack) {
+    ready();
+    player->setActive(false);
+    attack->Flinch({1, 0, 0});
+    EXPECT_FALSE(attack->flinch);
+    player->setActive(true);
+    frames(1);
+    EXPECT_FALSE(attack->flinch);
+    EXPECT_TRUE(motor->canControl);
+    world.destroy(player);
+    attack->Flinch({1, 0, 0});
+    EXPECT_FALSE(attack->flinch);
+    EXPECT_TRUE(motor->canControl);
+}
+
 TEST_F(Attack, HurtVoicePlaysOnlyWhileTheApeIsAlive) {
     ready([&] {
         attack->sound.hurtVoice = {"ape_hurt"};
@@ -325,6 +341,40 @@ TEST_F(Attack, NoAttacksWhileFrozenPausedOrReeling) {
     press();
     runFor(0.5);
     EXPECT_TRUE(named("Melee(Clone)").empty());
+}
+
+// A baton (a weapon that cannot aim) stays in melee: aiming with it would fire shots from it.
+TEST_F(Attack, OnlyAWeaponThatAimsEntersAimMode) {
+    ready();
+    for (bool canAim : {true, false}) {
+        SCOPED_TRACE(canAim ? "aims" : "cannot aim");
+        attack->canAim = canAim;
+        attack->changeWeaponMode();
+        EXPECT_EQ(attack->zooming, canAim);
+        attack->gunMode();
+        EXPECT_EQ(attack->zooming, canAim);
+        press("Q"); // the desktop's aim key toggles too
+        EXPECT_FALSE(attack->zooming);
+        press("Q");
+        EXPECT_EQ(attack->zooming, canAim);
+        attack->meleeMode();
+    }
+}
+
+// The weapon handed over (or a buff) changes the status record's totals after creation; every
+// attack object is set up with the totals at that moment, not a copy taken once.
+TEST_F(Attack, EachAttackCarriesTheStatusRecordsCurrentStrength) {
+    ready([&] { attack->whileAttack = AttackTriggerC::WhileAttack::WalkFree; });
+    status->atk = 25;
+    status->matk = 4;
+    status->CalculateAttack();
+    press();
+    runFor(0.3);
+    auto swings = named("Melee(Clone)");
+    ASSERT_EQ(swings.size(), 1u);
+    EXPECT_EQ(swings[0]->get<game::BulletStatusC>()->playerAttack, 25);
+    EXPECT_EQ(attack->str, 25);
+    EXPECT_EQ(attack->matk, 4);
 }
 
 TEST_F(Attack, AimModeFiresRifleShotsSingleOrInBursts) {
