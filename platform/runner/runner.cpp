@@ -1,8 +1,12 @@
 #include "platform/runner/runner.hpp"
 
+#include "platform/camera/camera.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/runner/steering.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/store/settings_store.hpp"
+#include "platform/touch/fingers.hpp"
 #include "platform/ui/ui.hpp"
 #include "platform/ui/ui_events.hpp"
 
@@ -11,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -33,11 +38,20 @@ bool isInt(const std::string& s) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool toFloat(const std::string& s, float* out) {
+// The whole text as a number, which may come out as not finite ("nan", "inf", "1e39").
+bool readsAsNumber(const std::string& s, float* out) {
     if (s.empty()) return false;
     char* end = nullptr;
     float v = std::strtof(s.c_str(), &end);
     if (end != s.c_str() + s.size()) return false;
+    *out = v;
+    return true;
+}
+
+// A finite number: nan, infinities and numbers beyond a float's range are no numbers here.
+bool toFloat(const std::string& s, float* out) {
+    float v;
+    if (!readsAsNumber(s, &v) || !std::isfinite(v)) return false;
     if (out) *out = v;
     return true;
 }
@@ -152,6 +166,18 @@ std::vector<std::string> splitTop(std::string_view s) {
     return out;
 }
 
+// The first element of a value token, or of its (..) and [..] groups, that reads as a number but
+// is not finite; empty when there is none.
+std::string nonFinite(const std::string& s) {
+    float v;
+    if (readsAsNumber(s, &v)) return std::isfinite(v) ? std::string() : s;
+    if (s.size() < 2 || !((s.front() == '(' && s.back() == ')') || (s.front() == '[' && s.back() == ']')))
+        return {};
+    for (auto& part : splitTop(std::string_view(s).substr(1, s.size() - 2)))
+        if (auto bad = nonFinite(part); !bad.empty()) return bad;
+    return {};
+}
+
 bool parseNumbers(const std::string& s, std::vector<float>& out) {
     out.clear();
     if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
@@ -161,6 +187,35 @@ bool parseNumbers(const std::string& s, std::vector<float>& out) {
         out.push_back(f);
     }
     return true;
+}
+
+// What is wrong with a token where a number belongs.
+std::string notANumber(const std::string& text) {
+    float v;
+    return std::string(readsAsNumber(text, &v) ? "not a finite number: \"" : "not a number: \"") + text +
+           "\"";
+}
+
+// A finite number from lo to hi.
+bool numberIn(const std::string& text, float lo, float hi, const char* what, float* out, std::string* error) {
+    if (!toFloat(text, out)) {
+        *error = notANumber(text);
+        return false;
+    }
+    if (*out >= lo && *out <= hi) return true;
+    std::ostringstream os;
+    os << what << " " << text << " is out of range (" << lo << " to " << hi << ")";
+    *error = os.str();
+    return false;
+}
+
+// Every number a value token holds is finite.
+bool finiteValue(const Token& t, std::string* error) {
+    if (t.quoted) return true;
+    std::string bad = nonFinite(t.text);
+    if (bad.empty()) return true;
+    *error = "not a finite number: \"" + bad + "\"";
+    return false;
 }
 
 bool validRef(const std::string& r) {
@@ -209,6 +264,7 @@ struct ScriptRunner::Command {
     Expectation expect;
     float seconds = 0;
     int count = 0;
+    std::vector<float> numbers; // a point, a distance
     std::string source;
 };
 
@@ -287,7 +343,7 @@ bool parseExpectation(const std::vector<Token>& t, std::size_t from, std::size_t
             }
         }
         e.value = arg(n - 1);
-        return true;
+        return finiteValue(e.value, error);
     }
     if (kind == "store") {
         if (n >= 1 && arg(0).text == "absent") {
@@ -329,7 +385,7 @@ bool parseExpectation(const std::vector<Token>& t, std::size_t from, std::size_t
     if (kind == "timescale") {
         if (!need(1, "timescale VALUE")) return false;
         if (!toFloat(arg(0).text, &e.a)) {
-            *error = "not a number: \"" + arg(0).text + "\"";
+            *error = notANumber(arg(0).text);
             return false;
         }
         e.type = E::Type::TimeScale;
@@ -344,7 +400,7 @@ bool parseExpectation(const std::vector<Token>& t, std::size_t from, std::size_t
     if (kind == "travelled") {
         if (!need(3, "travelled REF DISTANCE TOLERANCE") || !needRef(0)) return false;
         if (!toFloat(arg(1).text, &e.a) || !toFloat(arg(2).text, &e.b)) {
-            *error = "distance and tolerance must be numbers";
+            *error = "distance and tolerance must be finite numbers";
             return false;
         }
         e.type = E::Type::Travelled;
@@ -382,8 +438,20 @@ bool parseLine(const std::string& line, int number, ScriptRunner::Command& c, bo
     };
     auto needNumber = [&](std::size_t k, float* out) {
         if (toFloat(c.args[k].text, out)) return true;
-        *error = "not a number: \"" + c.args[k].text + "\"";
+        *error = notANumber(c.args[k].text);
         return false;
+    };
+    auto needSeconds = [&](std::size_t k, float* out) {
+        return numberIn(c.args[k].text, 0, ScriptRunner::kMaxSeconds, "the time", out, error);
+    };
+    auto needFinger = [&](std::size_t k) {
+        if (toInt(c.args[k].text, &c.count) && c.count >= 0) return true;
+        *error = "not a finger id (0 or more): \"" + c.args[k].text + "\"";
+        return false;
+    };
+    auto needPoint = [&](std::size_t k) {
+        c.numbers.resize(2);
+        return needNumber(k, &c.numbers[0]) && needNumber(k + 1, &c.numbers[1]);
     };
     const std::string& cmd = c.name;
     if (t[0].quoted) {
@@ -393,20 +461,49 @@ bool parseLine(const std::string& line, int number, ScriptRunner::Command& c, bo
     if (cmd == "load") return need(1, "load SCENE");
     if (cmd == "frames") {
         if (!need(1, "frames N")) return false;
-        if (!toInt(c.args[0].text, &c.count) || c.count < 0) {
-            *error = "not a frame count: \"" + c.args[0].text + "\"";
+        if (!toInt(c.args[0].text, &c.count) || c.count < 0 || c.count > ScriptRunner::kMaxFrames) {
+            *error = "not a frame count: \"" + c.args[0].text + "\" (0 to " +
+                     std::to_string(ScriptRunner::kMaxFrames) + ")";
             return false;
         }
         return true;
     }
-    if (cmd == "wait") return need(1, "wait SECONDS") && needNumber(0, &c.seconds);
+    if (cmd == "wait") return need(1, "wait SECONDS") && needSeconds(0, &c.seconds);
     if (cmd == "waitfor") {
         if (n < 3 || c.args[n - 2].text != "timeout") {
             *error = "expected: waitfor EXPECTATION timeout SECONDS";
             return false;
         }
-        if (!needNumber(n - 1, &c.seconds)) return false;
+        if (!needSeconds(n - 1, &c.seconds)) return false;
         return parseExpectation(c.args, 0, n - 2, c.expect, error);
+    }
+    if (cmd == "walkto") {
+        if ((n != 3 && n != 5) || c.args[n - 2].text != "timeout" || (n == 5 && c.args[1].text != "within")) {
+            *error = "expected: walkto REF [within DISTANCE] timeout SECONDS";
+            return false;
+        }
+        c.numbers = {ScriptRunner::kWalkWithin};
+        if (n == 5 && !numberIn(c.args[2].text, 0.05f, 1000, "the distance", &c.numbers[0], error))
+            return false;
+        return needRef(0) && needSeconds(n - 1, &c.seconds);
+    }
+    if (cmd == "tap") {
+        // tap REF, tap X Y, either with "mouse" after it
+        bool mouse = n >= 2 && c.args[n - 1].text == "mouse";
+        std::size_t k = n - (mouse ? 1 : 0);
+        if (k == 1) return needRef(0);
+        if (k == 2) return needPoint(0);
+        *error = "expected: tap REF|X Y [mouse]";
+        return false;
+    }
+    if (cmd == "touch") {
+        const std::string what = n ? c.args[0].text : "";
+        if (what == "up") return need(2, "touch up ID") && needFinger(1);
+        if (what != "down" && what != "move") {
+            *error = "expected: touch down|move ID X Y, or touch up ID";
+            return false;
+        }
+        return need(4, "touch down|move ID X Y") && needFinger(1) && needPoint(2);
     }
     if (cmd == "expect") return parseExpectation(c.args, 0, n, c.expect, error);
     if (cmd == "key") {
@@ -441,6 +538,8 @@ bool parseLine(const std::string& line, int number, ScriptRunner::Command& c, bo
             *error = "a method takes at most four arguments";
             return false;
         }
+        for (std::size_t k = 2; k < n; ++k)
+            if (!finiteValue(c.args[k], error)) return false;
         return needRef(0);
     }
     if (cmd == "set") {
@@ -449,7 +548,7 @@ bool parseLine(const std::string& line, int number, ScriptRunner::Command& c, bo
             *error = "expected REF.FIELD, found \"" + c.args[0].text + "\"";
             return false;
         }
-        return true;
+        return finiteValue(c.args[1], error);
     }
     if (cmd == "move") {
         float f;
@@ -464,7 +563,9 @@ bool parseLine(const std::string& line, int number, ScriptRunner::Command& c, bo
         }
         return true;
     }
-    if (cmd == "timescale") return need(1, "timescale VALUE") && needNumber(0, &c.seconds);
+    if (cmd == "timescale")
+        return need(1, "timescale VALUE") &&
+               numberIn(c.args[0].text, 0, ScriptRunner::kMaxTimeScale, "the time scale", &c.seconds, error);
     if (cmd == "store") {
         if (n == 0) {
             *error = "expected: store int|string|delete|clear ...";
@@ -659,10 +760,158 @@ int ScriptRunner::runFile(const std::filesystem::path& file) {
 }
 
 void ScriptRunner::runFrame() {
-    if (frame)
-        frame(world_, frameTime);
+    if (frame) {
+        frame(world_, frameTime); // the front end feeds its devices and the fingers
+        return;
+    }
+    Fingers::of(world_).feed();
+    world_.frame(frameTime);
+}
+
+namespace {
+
+std::string metres(float d) {
+    std::ostringstream os;
+    os << std::fixed << std::setprecision(2) << d;
+    return os.str();
+}
+
+std::string point(Vec3 p) {
+    std::ostringstream os;
+    os << std::fixed << std::setprecision(1) << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return os.str();
+}
+
+// The finger a tap uses, out of the way of the script's own finger ids.
+constexpr std::int64_t kTapFinger = -1;
+
+} // namespace
+
+bool ScriptRunner::onScreen(Vec2 p, std::string* failure) {
+    const Screen& s = world_.screen();
+    if (p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(s.width) && p.y < static_cast<float>(s.height))
+        return true;
+    *failure = "(" + Value::of(p.x).toString() + ", " + Value::of(p.y).toString() + ") is off the " +
+               std::to_string(s.width) + " x " + std::to_string(s.height) + " screen";
+    return false;
+}
+
+bool ScriptRunner::screenPointOf(const std::string& ref, Vec2* out, std::string* failure) {
+    Target t;
+    if (!resolve(ref, t, failure)) return false;
+    GameObject& o = *t.object;
+    if (!o.activeInHierarchy()) {
+        *failure = o.path() + " is inactive";
+        return false;
+    }
+    if (auto* rt = o.get<RectTransform>()) {
+        Rect r = rt->screenRect();
+        *out = Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        return onScreen(*out, failure);
+    }
+    // A world object where the player sees it: its collider's middle, else its origin.
+    Camera* cam = Camera::active(world_);
+    if (!cam) {
+        *failure = "no active camera shows " + o.path();
+        return false;
+    }
+    const Collider* c = o.get<Collider>();
+    Vec3 at = c ? o.transform.transformPoint(c->center) : o.transform.position();
+    Vec3 sp = cam->worldToScreenPoint(at);
+    if (sp.z <= 0) {
+        *failure = o.path() + " is behind the camera";
+        return false;
+    }
+    *out = Vec2(sp.x, sp.y);
+    if (onScreen(*out, failure)) return true;
+    *failure = o.path() + " is off screen: " + *failure;
+    return false;
+}
+
+bool ScriptRunner::tap(const Command& c, std::string* failure) {
+    const auto& a = c.args;
+    bool mouse = a.back().text == "mouse";
+    Vec2 p;
+    if (c.numbers.size() == 2) {
+        p = Vec2(c.numbers[0], c.numbers[1]);
+        if (!onScreen(p, failure)) return false;
+    } else if (!screenPointOf(a[0].text, &p, failure)) {
+        return false;
+    }
+    Input& in = world_.input();
+    if (mouse) {
+        in.setMousePosition(p);
+        in.setMouseButton(0, true);
+        runFrame();
+        in.setMouseButton(0, false);
+        runFrame();
+        return true;
+    }
+    Fingers& f = Fingers::of(world_);
+    f.down(kTapFinger, p);
+    runFrame();
+    f.up(kTapFinger, p);
+    runFrame();
+    return true;
+}
+
+bool ScriptRunner::touch(const Command& c, std::string* failure) {
+    Fingers& f = Fingers::of(world_);
+    const std::string& what = c.args[0].text;
+    const std::int64_t id = c.count;
+    const std::string finger = "finger " + std::to_string(id);
+    if (what == "down" && f.isDown(id)) {
+        *failure = finger + " is already down";
+        return false;
+    }
+    if (what != "down" && !f.isDown(id)) {
+        *failure = finger + " is not down";
+        return false;
+    }
+    if (what == "up") {
+        f.up(id, f.position(id));
+        return true;
+    }
+    Vec2 p(c.numbers[0], c.numbers[1]);
+    if (!onScreen(p, failure)) return false;
+    if (what == "down")
+        f.down(id, p);
     else
-        world_.frame(frameTime);
+        f.move(id, p);
+    return true;
+}
+
+bool ScriptRunner::walkTo(const Command& c, std::string* failure) {
+    Target t;
+    if (!resolve(c.args[0].text, t, failure)) return false;
+    Ref<GameObject> target(t.object);
+    Vec3 goal = t.object->transform.position();
+    const float within = c.numbers[0];
+    Steering steering(world_);
+    const double start = world_.time().unscaledTime;
+    for (;;) {
+        if (target) goal = target->transform.position(); // it may move, or go and leave its place
+        Steering::State state = steering.step(goal, within);
+        if (state == Steering::State::Arrived) break;
+        if (state == Steering::State::NoPlayer) {
+            steering.release();
+            *failure = "no object tagged \"Player\" and no driven car to steer";
+            return false;
+        }
+        if (world_.time().unscaledTime - start + 1e-6 >= c.seconds) {
+            steering.release();
+            *failure = metres(steering.distanceLeft()) + " m left after " + Value::of(c.seconds).toString() +
+                       " s (" + steering.mover() + " at " + point(steering.position()) + ", the goal at " +
+                       point(goal) + ")";
+            return false;
+        }
+        runFrame();
+        steering.observe();
+    }
+    steering.release();
+    log("walkto ", c.args[0].text, ": ", metres(steering.distanceLeft()), " m from it after ",
+        Value::of(static_cast<float>(world_.time().unscaledTime - start)).toString(), " s");
+    return true;
 }
 
 int ScriptRunner::run(std::string_view script) {
@@ -1166,6 +1415,9 @@ bool ScriptRunner::execute(const Command& c, std::string* failure) {
         }
     }
     if (cmd == "expect") return holds(c.expect, failure);
+    if (cmd == "tap") return tap(c, failure);
+    if (cmd == "touch") return touch(c, failure);
+    if (cmd == "walkto") return walkTo(c, failure);
     if (cmd == "key") {
         const std::string& what = a[0].text;
         if (what == "tap") {

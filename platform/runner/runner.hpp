@@ -22,6 +22,13 @@ class ScriptRunner {
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
+    // Upper bounds of waits and timeouts, of frame counts and of the time scale.
+    static constexpr float kMaxSeconds = 3600;
+    static constexpr int kMaxFrames = 216000;
+    static constexpr float kMaxTimeScale = 100;
+    // How near walkto brings the player unless told.
+    static constexpr float kWalkWithin = 1.5f;
+
     int run(std::string_view script);
     int runFile(const std::filesystem::path& file);
     // Checks a script without running it: empty when well formed, else "line N: ...".
@@ -61,6 +68,12 @@ class ScriptRunner {
     bool parseValue(const std::string& text, bool quoted, const TypeDesc& type, Value& out,
                     std::string* error) const;
     bool execute(const Command& c, std::string* failure);
+    bool tap(const Command& c, std::string* failure);
+    bool touch(const Command& c, std::string* failure);
+    bool walkTo(const Command& c, std::string* failure);
+    // Where a person taps REF: a UI element's middle, else the object through the active camera.
+    bool screenPointOf(const std::string& ref, Vec2* out, std::string* failure);
+    bool onScreen(Vec2 p, std::string* failure);
     bool holds(const Expectation& e, std::string* found);
     void runFrame();
     std::ostream& os();
