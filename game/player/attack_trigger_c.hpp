@@ -30,6 +30,11 @@ class AttackTriggerC : public ape::Behaviour, public WeaponLoadout, public Playe
     static constexpr float kKnockTime = 0.2f; // seconds of knock-back
     static constexpr float kLungeSpeed = 3;   // forward step of a swing in MeleeFwd mode
     static constexpr int kBurstShots = 3;
+    // Each swing or shot turns the ape to the nearest enemy this near and this far off its facing
+    // (degrees either side): a thumb on a phone cannot aim as finely as a mouse. A foe at arm's
+    // length is faced whichever side it is on.
+    static constexpr float kSwingReach = 3.5f, kSwingCone = 180;
+    static constexpr float kShotReach = 25, kShotCone = 40;
 
     ape::Ref<ape::GameObject> mainModel;
     ape::Ref<ape::GameObject> playerCam;
@@ -101,8 +106,12 @@ class AttackTriggerC : public ape::Behaviour, public WeaponLoadout, public Playe
   private:
     void followOnMinimap();
     void applyZoom();
+    // Turns the ape to the nearest enemy in reach and cone; that enemy, or null.
+    ape::GameObject* faceNearestFoe(float reach, float cone);
     void setControl();
-    ape::GameObject* createAttack(const ape::TemplateRef& prefab, ape::GameObject* at);
+    // An attack object at the point, facing the way the point faces, or toward the target if given.
+    ape::GameObject* createAttack(const ape::TemplateRef& prefab, ape::GameObject* at,
+                                  ape::GameObject* target = nullptr);
     void playClip(const ape::AnimClipRef& clip);
     void playVoice(const ape::SoundRef& voice);
     CharacterMotorC* motor() const;

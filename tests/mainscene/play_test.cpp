@@ -30,6 +30,15 @@ void press(ape::World& w, const char* key) {
     w.frame();
 }
 
+// The ape cannot move during the cut-scene and the statement; the guards wait until it can.
+TEST_F(GameScene, NoGuardSetsUponTheApeBeforeTheStatementIsConfirmed) {
+    loadQuest(6);
+    ASSERT_TRUE(runUntil([&] { return shown("/Popups/InfoBox/InfoBoxOk"); }, 15));
+    seconds(3); // a player reading the statement
+    EXPECT_EQ(statusOf(player())->health, 100);
+    EXPECT_EQ(world.findAll<game::BulletStatusC>().size(), 0u) << "a guard swung at the ape";
+}
+
 TEST_F(GameScene, TheHealthBarFollowsTheApesHealthAfterAGuardsBlow) {
     loadQuest(6); // three guards stand a few steps from the start
     confirm();

@@ -63,6 +63,12 @@ TEST_F(Attack, CreationTagsThePlayerCopiesStrengthAndBindsTheStatusRecord) {
     EXPECT_FALSE(attack->freeze);
 }
 
+// A cut-scene that started before the player came live tagged it out of the fight; that stays.
+TEST_F(Attack, CreationKeepsATagACutSceneGaveThePlayer) {
+    ready([&] { player->tag = "Dragable"; });
+    EXPECT_EQ(player->tag, "Dragable");
+}
+
 TEST_F(Attack, TheMinimapCameraFollowsThePlayer) {
     Minimap* map = nullptr;
     ready([&] {
@@ -379,6 +385,53 @@ TEST_F(Attack, EachAttackCarriesTheStatusRecordsCurrentStrength) {
     EXPECT_EQ(swings[0]->get<game::BulletStatusC>()->playerAttack, 25);
     EXPECT_EQ(attack->str, 25);
     EXPECT_EQ(attack->matk, 4);
+}
+
+// Each swing or shot turns the ape to the nearest foe it can reach: at arm's length on any side
+// for a swing, ahead within 40 degrees for a shot; a shot flies at that foe from the muzzle.
+TEST_F(Attack, SwingsAndShotsTurnTheApeToTheFoeTheyCanReach) {
+    struct Case {
+        const char* what;
+        bool shot;
+        Vec3 foe;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"a guard beside the ape", false, {2, 0, 0}, true},
+        {"a guard behind the ape", false, {0, 0, -2.5f}, true},
+        {"a guard out of arm's reach", false, {0.5f, 0, 5}, false},
+        {"a guard ahead and aside", true, {5, 0, 10}, true},
+        {"a guard far to the side", true, {10, 0, 2}, false},
+    };
+    ready([&] { attack->whileAttack = AttackTriggerC::WhileAttack::Immobile; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->transform.setRotation(Quat(1, 0, 0, 0));
+        GameObject& foe = thing("Guard", "Enemy", player->transform.position() + c.foe);
+        if (c.shot) attack->gunMode();
+        press();
+        runFor(0.05);
+        Vec3 ahead = player->transform.forward();
+        Vec3 towards = glm::normalize(Vec3(c.foe.x, 0, c.foe.z));
+        if (c.turns)
+            EXPECT_NEAR(glm::dot(ahead, towards), 1, 1e-3f);
+        else
+            EXPECT_NEAR(glm::dot(ahead, Vec3(0, 0, 1)), 1, 1e-3f);
+        if (c.shot) {
+            auto shots = named("BulletC(Clone)");
+            ASSERT_FALSE(shots.empty());
+            Vec3 flies = shots.back()->transform.forward();
+            Vec3 toFoe = foe.transform.position() - shots.back()->transform.position();
+            toFoe.y = 0;
+            EXPECT_EQ(glm::dot(flies, glm::normalize(toFoe)) > 0.999f, c.turns);
+        }
+        runFor(0.8);
+        attack->meleeMode();
+        world.destroy(&foe);
+        for (GameObject* o : named("BulletC(Clone)"))
+            world.destroy(o);
+        frames(1);
+    }
 }
 
 TEST_F(Attack, AimModeFiresRifleShotsSingleOrInBursts) {

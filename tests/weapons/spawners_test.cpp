@@ -47,6 +47,22 @@ TEST_F(Spawning, AnExistingPlayerKeepsItsPlaceUnlessCarriedOverAndKeepsOnlyItsOw
     }
 }
 
+// A quest's cut-scene tags the player "Dragable" before this first frame: it is still the player,
+// so no second one is created and only its camera stays.
+TEST_F(Spawning, APlayerTaggedOutOfTheFightByACutSceneIsStillFound) {
+    ape::GameObject& p = object("Player", nullptr, "Dragable");
+    p.add<StatusC>();
+    ape::GameObject& own = object("PlayerCam", &p, "MainCamera");
+    p.add<AttackTriggerC>().playerCam = &own;
+    p.tag = "Dragable"; // the attack component keeps a tag given before it came live
+    ape::Ref<ape::GameObject> other = &object("SceneCam", nullptr, "MainCamera");
+    object("Spawner").add<SpawnPlayerC>().player = addTemplate("ApePlayer");
+    frames(2);
+    EXPECT_TRUE(named("ApePlayer(Clone)").empty());
+    EXPECT_FALSE(other);
+    EXPECT_EQ(p.tag, "Dragable");
+}
+
 TEST_F(Spawning, AnExistingPlayerWithNoSpawnPointStaysWhereItIs) {
     ape::GameObject& kept = object("Kept");
     kept.keepAcrossLoads = true;
