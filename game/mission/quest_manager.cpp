@@ -537,6 +537,8 @@ void QuestManager::showTargets() {
         fx::setText(row, rows < Amount.size() ? std::to_string(Amount[rows]) : std::string());
         ++rows;
     }
+    // No rows, no panel: before a quest loads (the tutorial) it would stand empty.
+    fx::show(panel, rows > 0);
     if (rows > 0 && rows < target.size())
         ape::log("QuestManager on ", gameObject().name, ": the target panel has rows for ", rows, " of ",
                  target.size(), " targets");

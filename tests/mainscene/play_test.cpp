@@ -10,6 +10,7 @@
 #include "game/status/status_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/camera/camera.hpp"
+#include "platform/touch/fingers.hpp"
 #include "platform/touch/touch.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -37,6 +38,26 @@ TEST_F(GameScene, NoGuardSetsUponTheApeBeforeTheStatementIsConfirmed) {
     seconds(3); // a player reading the statement
     EXPECT_EQ(statusOf(player())->health, 100);
     EXPECT_EQ(world.findAll<game::BulletStatusC>().size(), 0u) << "a guard swung at the ape";
+}
+
+// The statement hides the HUD with the stick and the touch buttons: a finger there neither walks
+// the ape (as a scene without a joystick would) nor presses a stand-in Jump button.
+TEST_F(GameScene, WhileTheHudIsHiddenFingersNeitherWalkTheApeNorJump) {
+    loadQuest(10);
+    ASSERT_TRUE(runUntil([&] { return shown("/Popups/InfoBox/InfoBoxOk"); }, 15));
+    ape::Fingers& fingers = ape::Fingers::of(world);
+    ape::Vec3 from = player()->transform.position();
+    fingers.down(1, {160, 560});
+    fingers.down(2, {1160, 590}); // where a stand-in Jump button would be
+    for (int i = 0; i < 60; ++i) {
+        if (i == 1) fingers.move(1, {160, 470});
+        fingers.feed();
+        world.frame();
+        EXPECT_FALSE(world.input().getButton("Jump"));
+    }
+    EXPECT_LT(glm::length(player()->transform.position() - from), 0.01f);
+    fingers.up(1, {160, 470});
+    fingers.up(2, {1160, 590});
 }
 
 TEST_F(GameScene, TheHealthBarFollowsTheApesHealthAfterAGuardsBlow) {

@@ -13,6 +13,7 @@
 #include "platform/camera/camera.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/components.hpp"
+#include "platform/scene/scene_manager.hpp"
 #include "platform/ui/ui.hpp"
 
 #include <set>
@@ -79,6 +80,7 @@ TEST_P(QuestPanels, TheTargetPanelShowsTheQuestsOwnTargetsWithTheirCounts) {
         EXPECT_EQ(texts[1]->text, entry.targets[i].name);
     }
     EXPECT_EQ(shownRows, entry.targets.size());
+    EXPECT_TRUE(qm->panel->activeSelf());
     // A report of any kind shows on its row at once.
     qm->targetKilled(entry.targets[0].target);
     qm->reached(entry.targets[0].target);
@@ -108,6 +110,14 @@ TEST_P(TimerBox, ShowsOnlyWhileTheQuestHasACountdown) {
 INSTANTIATE_TEST_SUITE_P(Quests, TimerBox,
                          ::testing::Values(TimerCase{1, true}, TimerCase{2, false}, TimerCase{6, false},
                                            TimerCase{10, false}));
+
+// A first run opens the tutorial pages before any quest: no empty target panel beside them.
+TEST_F(GameScene, TheTutorialShowsNoEmptyTargetPanel) {
+    ASSERT_TRUE(ape::SceneManager::of(world).loadScene(world, "MainScene"));
+    frames(2);
+    EXPECT_TRUE(shown("/Popups/TutorialPanel/Page0"));
+    EXPECT_FALSE(shown("/HUD/TargetPanel"));
+}
 
 // Everything the ape can bump into, get hurt by, hit or break is drawn.
 TEST_F(GameScene, EveryLivePropIsDrawn) {
