@@ -136,7 +136,8 @@ class QuestManager : public ape::Behaviour,
     std::vector<std::string> getTargets() { return target; }
     std::vector<int> getTargetsAmount() { return Amount; }
     void setArrowDirection(ape::GameObject* position);
-    void showTargets() { setPanel(pivotPoint); }
+    // Lays out the target panel: one row per target of the running quest, then setPanel.
+    void showTargets();
     void setPanel(float pivot);
     void enableChild1();
     void enableChild2();
@@ -180,6 +181,7 @@ class QuestManager : public ape::Behaviour,
   private:
     // Decrements every slot named targetName that is above 0; returns the slots that dropped.
     std::vector<std::size_t> count(const std::string& targetName);
+    void showCount(std::size_t slot);
     ape::Ref<ape::Behaviour> playerController_;
     QuestProgress* questProgress_ = nullptr;
     bool sharesTableAmounts_ = false;

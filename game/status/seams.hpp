@@ -19,6 +19,8 @@ class WeaponLoadout {
     // The weapon now in hand: where its attacks start, whether a shot fires a burst, and the muzzle
     // flash shown while it fires (null: none).
     virtual void holdWeapon(ape::GameObject* attackPoint, bool burst, ape::GameObject* muzzleFlash) = 0;
+    // Whether the weapon in hand can be raised to aim; one that cannot lowers an aimed one.
+    virtual void setAimable(bool canAim) = 0;
     virtual void setFirstSwing(const ape::AnimClipRef& clip) = 0;   // the first clip of the combo
     virtual void setFirstVoice(const ape::SoundRef& voice) = 0;     // the first swing's voice
     virtual void setAttackObject(const ape::TemplateRef& shot) = 0; // what both the swing and the shot create
