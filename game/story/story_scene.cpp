@@ -125,6 +125,11 @@ void StoryScene::lightFor(const Scenes& s) {
 void StoryScene::onStart() {
     for (std::size_t i = 0; i < SceneNum.size(); ++i)
         showActors(static_cast<int>(i), false);
+    if (!Camera)
+        ape::log("StoryScene on ", gameObject().path(), ": no Camera; the pages keep the scene's camera");
+    if (!narrationLabel())
+        ape::log("StoryScene on ", gameObject().path(),
+                 ": the panel has no text label; the narration is not shown");
     Run run = runFor(store().getInt(keys::Quest));
     scene_ = run.first;
     lastingScene_ = run.last;

@@ -207,6 +207,27 @@ TEST(StorySkip, GoesStraightToTheLoadingScene) {
     EXPECT_FALSE(log.contains("Scene : 1"));
 }
 
+TEST(StoryPages, ARunPastTheLastPageOfTheSceneEndsTheStoryAndSaysSo) {
+    ape::LogCapture log;
+    Story s(12, 1.0f / 60.0f, [](Story& st) { st.story->SceneNum.resize(11); });
+    EXPECT_TRUE(log.contains("SceneNum has 11 pages; the run ends at page 11"));
+    s.runSeconds(2);
+    EXPECT_TRUE(log.contains("no page 11 in SceneNum; the story ends"));
+    EXPECT_EQ(s.w.sceneName, "Loading");
+}
+
+TEST(StoryPages, WithoutCameraOrPanelThePagesStillPlayThrough) {
+    ape::LogCapture log;
+    Story s(3, 1.0f / 60.0f, [](Story& st) {
+        st.story->Camera = nullptr;
+        st.story->panel = nullptr;
+    });
+    EXPECT_TRUE(log.contains("no Camera"));
+    EXPECT_TRUE(log.contains("no text label"));
+    s.runSeconds(4);
+    EXPECT_EQ(s.w.sceneName, "Loading");
+}
+
 TEST(StoryMotion, EachPageMovesItsActorsAndCamera) {
     struct Case {
         int quest, page, child;
