@@ -87,7 +87,7 @@ PLACES = [
     ("oldbridge", "Old bridge", "Common", (12, 136, 28, 200), "B",
      "stone bridge carrying Main Avenue over the river; two piers, parapets, lamps"),
     ("depot", "Lorry depot", "City", (-96, -106, -30, 26), "D",
-     "gravel yard with parked lorries and cars; gates north (x -60) and south (x -60)"),
+     "gravel yard with parked lorries and cars; gates north and south (x -66..-54) and west (z 0..14)"),
     ("plaza", "Central plaza", "City", (27, -47, 95, 33), "C",
      "stone-paved square with a fountain, benches and trees"),
     ("market", "Market", "City", (190, -186, 250, -134), "M",
@@ -419,7 +419,7 @@ ROUTES = [
     (9, "drive", 180, [(-45, -5), (-60, -5), (-60, 44), (179, 44), (179, 104), (152, 104)]),
     (3, "walk", None, [(-195, 120), (-250, 120)]),
     (6, "walk", None, [(-215, -190), (-215, -150)]),
-    (10, "walk", None, [(-45, -5), (-100, -5), (-100, 20), (-134, 20)]),
+    (10, "walk", None, [(-45, -5), (-134, 20)]),
     (12, "walk", None, [(-215, -100), (-190, -125), (-160, -160)]),
     (14, "walk", None, [(-177, 78), (-177, 66), (-177, 50), (-200, 20), (-245, 20)]),
     (15, "walk", None, [(150, 100), (148, 117), (288, 117), (288, 141)]),
@@ -1213,7 +1213,7 @@ def city_half(city):
     # Lorry depot: gravel behind a fence, gates north and south, sheds and parked lorries.
     de = city.add(Obj("Depot"))
     de.add(slab("Gravel", -96, -106, -30, 26, 0.05, 0.05, GRAVEL))
-    fence_run(de, "FenceWest", (-96, -106), (-96, 26), 2.2, "#7d8288")
+    fence_run(de, "FenceWest", (-96, -106), (-96, 26), 2.2, "#7d8288", gaps=[(0, 14)])
     fence_run(de, "FenceEast", (-30, -106), (-30, 26), 2.2, "#7d8288")
     fence_run(de, "FenceNorth", (-96, 26), (-30, 26), 2.2, "#7d8288", gaps=[(-66, -54)])
     fence_run(de, "FenceSouth", (-96, -106), (-30, -106), 2.2, "#7d8288", gaps=[(-66, -54)])
