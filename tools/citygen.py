@@ -297,8 +297,8 @@ YARD = "#b8b4aa"
 GRAVEL = "#8c8473"
 DIRT = "#7b6446"
 MUD = "#4b4133"
-WATER = "#2e6e98d0"
-QUAY = "#77736b"
+WATER = "#3a7fb0d8"
+QUAY = "#8c877d"
 COPING = "#a39d92"
 FLOOR_WOOD = "#a57c52"
 FLOOR_TILE = "#d9d5c9"
@@ -493,6 +493,8 @@ def map_doc():
     w("axes. The river's surface is at y = %s and its bed at y = %s, so the quays on the city side stand" % (num(WATER_Y), num(BED_Y)))
     w("3.5 m above the water and the ape can swim across; the far bank is a grassy slope.")
     w("")
+    w("![The city from above](screenshots/map.png)")
+    w("")
     w("## Map")
     w("")
     w("North is up; one character is 8 m east-west and 12 m north-south. Digits (and A for 10) are the")
@@ -589,6 +591,44 @@ def map_doc():
     w("`/World/Night` starts hidden: it holds the lamps' glow and light pools, for the night set of the")
     w("day and night switch.")
     w("")
+    w("## Looks")
+    w("")
+    w("Everything is built from the renderer's primitives and the procedural model library, repeated:")
+    w("no mesh is unique. The ground's materials are colours:")
+    w("")
+    w("| Surface | Colour | Where |")
+    w("|---|---|---|")
+    for name, col, where in (("Grass", GRASS, "the ground everywhere else"), ("Road", ASPHALT, "carriageways, 0.03 m up"),
+                             ("Pavement", PAVEMENT, "both sides of every street, 0.12 m up, solid"),
+                             ("Plaza", PLAZA, "the central plaza"), ("Yard", YARD, "the hospital yard"),
+                             ("Concrete", CONCRETE, "the prison yard and the cell block"),
+                             ("Gravel", GRAVEL, "the depot and under the motorway"), ("Dirt", DIRT, "paths and the jungle track"),
+                             ("Water", WATER, "the river and the lake, at y %s" % num(WATER_Y)), ("River bed", MUD, "under the water"),
+                             ("Ward floor", FLOOR_TILE, "the hospital ward"), ("Classroom floor", FLOOR_WOOD, "the classroom"),
+                             ("Cell floor", FLOOR_CELL, "the cells")):
+        w("| %s | `%s` | %s |" % (name, col, where))
+    w("")
+    w("The prison reads from afar by its grey walls with dark buttresses and wire, the six watch towers")
+    w("and the barred windows (`barred_window`: light bars on a black opening) high on the cell block;")
+    w("inside, the cells have thick-barred fronts (`cell_bars`). Lamp posts stand along every street,")
+    w("in the squares and the park; their glow and the pool of light under each are in `/World/Night`.")
+    w("Every wall, building, fence, tree trunk and kerb has a collider; the water is a trigger (name")
+    w("\"Water\", tag \"Water\") from the bed to half a metre over the surface, for the swimming controls;")
+    w("the ivy on the city wall has a trigger \"ClimbZone\" for the climbing controls, and a ramp beside")
+    w("the gate leads up to the walkway meanwhile. Invisible walls stand round the map's edge.")
+    w("")
+    w("## Files")
+    w("")
+    w("- `tools/citygen.py` writes `content/scenes/MainScene/city.json` (the root `/World`, included by")
+    w("  `MainScene.json`) and this page. Its random choices come from a fixed seed.")
+    w("- `tools/citygen_anchors.py` moves the quests' anchors (start points, points, reach triggers,")
+    w("  enemy groups, food, pick-ups, the mate, the home, the cut-scene and opening cameras) in")
+    w("  `mission.json`, `npc.json` and `player.json` to the places above. It rewrites only those")
+    w("  values, so it can run again after a merge.")
+    w("- `tests/world` loads the real scene and probes it: start points on open ground, quest places")
+    w("  inside their places, the water and its ways out, walls that stop a walker and the ways that")
+    w("  the quests need left open.")
+    w("")
     w("## Story notes")
     w("")
     w("- The hospital and the prison share a wall. The ward's back door opens on a passage to the")
@@ -599,6 +639,8 @@ def map_doc():
     w("  the hideout (9), and 100 m from the prison wall on foot (10).")
     w("- The prison square (start 7) is where the freed apes gather (7), the park lies across South")
     w("  Street (12), and the guards come out of the main gate when the alarm goes (13).")
+    w("- The mate waits on the prison square, where quests 12 and 13 begin; in the later quests it")
+    w("  follows the player from there.")
     w("- The hideout under the motorway is the apes' home; the sewer starts beside it. Quests 15 to 18")
     w("  start there: the sewer (15), the river and the far bank (16), the old bridge and the ramp up")
     w("  the city wall (17), and the gate and the track to the trees (18) are all within 350 m.")
@@ -974,7 +1016,7 @@ def prison(common):
     cell_block(pr)
     # The square before the main gate.
     sq = common.add(Obj("PrisonSquare"))
-    sq.add(slab("Paving", -250, -113, -180, -71, 0.06, 0.06, PLAZA))
+    sq.add(slab("Paving", -250, -113, -180, -71, 0.06, 0.06, "#a9a397"))
     for x, z in ((-246, -110), (-184, -110), (-246, -76), (-184, -76)):
         lamp(sq, NIGHT["Common"], x, z, 0)
     for x in (-240, -190):
