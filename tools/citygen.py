@@ -1379,15 +1379,19 @@ def city_half(city):
 
 def hideout(city):
     hd = city.add(Obj("Den"))
-    # Walls of stacked crates west and south, the mouth east toward Motorway Lane.
-    for z in range(79, 112, 2):
-        for y in (0, 1.2):
-            hd.add(Obj("Crate", (141.8, y, z), rot=(0, 15 * (z % 3), 0))).model("crate", scale=1.5)
-    hd.add(block("WestWall", 141, 78, 142.6, 112, 0, 2.4, "#b07b3e", solid=True))
-    hd.children[-1].beh = [b for b in hd.children[-1].beh if "BoxCollider" in b]
-    for x in range(143, 162, 2):
-        hd.add(Obj("Crate", (x, 0, 78.8))).model("crate", scale=1.5)
-    hd.add(Obj("SouthWall", (152, 0, 78.8))).box((20, 1.2, 1.6), center=(0, 0.6, 0))
+    # Walls of stacked crates west and south, the mouth east toward Motorway Lane: a few crates in
+    # front of plain stacks, so the den costs little to draw.
+    for nm, (x0_, z0_, x1_, z1_) in (("WestWall", (141, 78, 142.6, 112)), ("SouthWall", (141, 78, 163, 79.6))):
+        o = hd.add(block(nm, x0_, z0_, x1_, z1_, 0, 2.4, "#b07b3e"))
+        L = max(x1_ - x0_, z1_ - z0_)
+        for k in range(int(L // 1.5)):
+            off = -L / 2 + 0.75 + 1.5 * k
+            if x1_ - x0_ > z1_ - z0_:
+                o.mesh((0.08, 2.42, 1.62), "#7a5128", offset=(off, 0, 0))
+            else:
+                o.mesh((1.62, 2.42, 0.08), "#7a5128", offset=(0, 0, off))
+    for i, (x, z) in enumerate(((143.6, 82), (143.6, 105), (150, 80.6), (160, 80.6))):
+        hd.add(Obj("Crate", (x, 0, z), rot=(0, 20 * i, 0))).model("crate", scale=1.5)
     prop(hd, "Barrel", "barrel", 155, 92)
     hd.add(Obj("Fire", (155, 0.95, 92))).mesh((0.5, 0.5, 0.5), "#ff9a2a", shape="Cone").emissive()
     prop(hd, "Sofa", "bench", 156, 88, yaw=0, box=(1.8, 0.9, 0.5))
@@ -1443,10 +1447,10 @@ def north_bank(city):
         while x < 336:
             jx, jz = x + (rng.random() - 0.5) * 6, z + (rng.random() - 0.5) * 6
             if not (abs(jx - 20) < 6 and z < 306) and not (MOTORWAY[0] - 3 < jx < MOTORWAY[1] + 3):
-                kind = pick(["palm", "tree", "pine", "palm", "tree"])
+                kind = pick(["palm", "tree", "pine", "tree", "pine", "tree"])
                 tree(jg, kind, round(jx, 1), round(jz, 1), scale=1.2 + round(rng.random() * 0.4, 1))
-            x += 14 + row * 2
-        z += 12 + row * 2
+            x += 16 + row * 3
+        z += 13 + row * 3
         row += 1
     for x in range(-330, 340, 9):
         if abs(x - 20) < 8 or MOTORWAY[0] - 3 < x < MOTORWAY[1] + 3:
