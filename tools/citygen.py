@@ -199,10 +199,6 @@ def vec(v):
     return "[" + ", ".join(num(c) for c in v) + "]"
 
 
-def colour(c):
-    return c  # "#rrggbb" or "#rrggbbaa"
-
-
 class Obj:
     __slots__ = ("name", "pos", "rot", "scale", "beh", "children", "active", "tag", "layer")
 
@@ -735,30 +731,23 @@ def roads(common):
         for i, p in enumerate(subtract(line, others)):
             if max(p[2] - p[0], p[3] - p[1]) > 3:
                 s.add(rect_obj("Line%d" % i, p, 0.045, 0.02, LINE))
-    # Zebra crossings on every arm of every junction, and the lanes' waypoints.
+    # Zebra crossings on every arm of every junction.
     for name, axis, band, carriage in rects:
+        # Along this street (u) and across it (v), in this street's own terms.
+        u0, u1 = (carriage[0], carriage[2]) if axis == "x" else (carriage[1], carriage[3])
+        v = (carriage[1] + carriage[3]) / 2 if axis == "x" else (carriage[0] + carriage[2]) / 2
         for oname, oaxis, oband, ocarriage in rects:
             if oaxis == axis:
                 continue
-            # Where the other street's carriageway crosses this one's.
-            if axis == "x":
-                lo, hi, at = carriage[0], carriage[2], (carriage[1] + carriage[3]) / 2
-                p = (ocarriage[0] + ocarriage[2]) / 2
-                if not (ocarriage[1] - 0.1 <= at <= ocarriage[3] + 0.1 and lo <= p <= hi):
-                    continue
-                for side in (-1, 1):
-                    x = p + side * (ROAD_W / 2 + 2)
-                    if lo + 2 < x < hi - 2:
-                        r.add(Obj("Crossing", (x, 0, at), rot=(0, 90, 0)).model("zebra"))
-            else:
-                lo, hi, at = carriage[1], carriage[3], (carriage[0] + carriage[2]) / 2
-                p = (ocarriage[1] + ocarriage[3]) / 2
-                if not (ocarriage[0] - 0.1 <= at <= ocarriage[2] + 0.1 and lo <= p <= hi):
-                    continue
-                for side in (-1, 1):
-                    z = p + side * (ROAD_W / 2 + 2)
-                    if lo + 2 < z < hi - 2:
-                        r.add(Obj("Crossing", (at, 0, z)).model("zebra"))
+            ou = (ocarriage[0] + ocarriage[2]) / 2 if axis == "x" else (ocarriage[1] + ocarriage[3]) / 2
+            ov0, ov1 = (ocarriage[1], ocarriage[3]) if axis == "x" else (ocarriage[0], ocarriage[2])
+            if not (ov0 - 0.1 <= v <= ov1 + 0.1 and u0 <= ou <= u1):
+                continue
+            for side in (-1, 1):
+                u = ou + side * (ROAD_W / 2 + 2)
+                if u0 + 2 < u < u1 - 2:
+                    pos, yaw = ((u, 0, v), 90) if axis == "x" else ((v, 0, u), 0)
+                    r.add(Obj("Crossing", pos, rot=(0, yaw, 0)).model("zebra"))
     return r
 
 
@@ -823,19 +812,25 @@ def street_furniture(common, nights):
 # ---- Building helpers
 
 
-def wall_run(parent, name, a, b, y0, y1, thick, col, gaps=(), solid=True):
-    """An axis-aligned wall from a (x, z) to b along x or z, centred on that line, with gaps given
-    as (from, to) along its length. Each piece is one box with its collider."""
+def spans(a, b, gaps):
+    """The stretches of a run from a (x, z) to b, along x or z, left between the gaps."""
     horizontal = a[1] == b[1]
     lo, hi = (min(a[0], b[0]), max(a[0], b[0])) if horizontal else (min(a[1], b[1]), max(a[1], b[1]))
-    cuts = sorted(gaps)
     pieces, cur = [], lo
-    for g0, g1 in cuts:
+    for g0, g1 in sorted(gaps):
         if g0 > cur:
             pieces.append((cur, g0))
         cur = max(cur, g1)
     if cur < hi:
         pieces.append((cur, hi))
+    return pieces
+
+
+def wall_run(parent, name, a, b, y0, y1, thick, col, gaps=(), solid=True):
+    """An axis-aligned wall from a (x, z) to b along x or z, centred on that line, with gaps given
+    as (from, to) along its length. Each piece is one box with its collider."""
+    horizontal = a[1] == b[1]
+    pieces = spans(a, b, gaps)
     out = []
     for i, (p0, p1) in enumerate(pieces):
         if p1 - p0 < 0.05:
@@ -893,15 +888,7 @@ def room(parent, name, x0, z0, x1, z1, h, wall_col, floor_col, doors, roof_col=N
 def fence_run(parent, name, a, b, h, col, gaps=(), step=3.0):
     """A railing: posts every `step` metres and two rails, solid to the top."""
     horizontal = a[1] == b[1]
-    lo, hi = (min(a[0], b[0]), max(a[0], b[0])) if horizontal else (min(a[1], b[1]), max(a[1], b[1]))
-    pieces, cur = [], lo
-    for g0, g1 in sorted(gaps):
-        if g0 > cur:
-            pieces.append((cur, g0))
-        cur = max(cur, g1)
-    if cur < hi:
-        pieces.append((cur, hi))
-    for i, (p0, p1) in enumerate(pieces):
+    for i, (p0, p1) in enumerate(spans(a, b, gaps)):
         L = p1 - p0
         if L < 0.1:
             continue
@@ -1075,9 +1062,7 @@ def hospital(common, hosp):
     ho.add(slab("Drive", -128, 112, -117, 124, 0.05, 0.05, YARD))
     sign(ho, "HOSPITAL", -124, 3.2, 108, w=5, h=1.2, col="#f4f4f4", text_col="#c8202a", yaw=90, posts=True)
     # The main building, white with red crosses.
-    mb = building(ho, "MainBuilding", -250, 68, -196, 96, 9.6, WHITE_WALL, roof="#9aa4a8", door="n")
-    for x, z, sx, sz in ((-223, 96.3, 1, 0), (-196 + 0.3 * 0 + 0.3, 82, 0, 1)):
-        pass
+    building(ho, "MainBuilding", -250, 68, -196, 96, 9.6, WHITE_WALL, roof="#9aa4a8", door="n")
     for (cx, cz, face) in ((-223, 96.25, "n"), (-195.75, 82, "e")):
         c = ho.add(Obj("RedCross", (cx, 7.6, cz)))
         if face == "n":
@@ -1143,8 +1128,6 @@ def motorway(common):
         seg = m.add(Obj("Deck%d" % k, ((x0 + x1) / 2, top - 0.6, (z + z2) / 2)))
         seg.box((x1 - x0, 1.2, z2 - z)).mesh((x1 - x0, 1.2, z2 - z), "#8f8c86")
         seg.mesh((x1 - x0 - 1, 0.04, z2 - z), ASPHALT, offset=(0, 0.61, 0))
-        for dx in (-0.1, 0, 0.1):
-            pass
         for lx in (-6, 0, 6):
             seg.mesh((0.2 if lx else 0.3, 0.02, z2 - z), LINE if lx else "#e8c030", offset=(lx, 0.64, 0))
         for side in (-1, 1):
@@ -1335,7 +1318,6 @@ def city_half(city):
     shop_row(city, -26, 68, 10, 100, "e", width=16)
     # East of Main Avenue up to the motorway: houses on the river side, shops on Middle Street.
     shop_row(city, 30, 48, 136, 62, "s", width=13)
-    house_row(city, 30, 72, 136, 84, "w", spacing=12) if False else None
     for z0_, z1_, face in ((70, 82, "s"), (88, 100, "n"), (108, 120, "n")):
         house_row(city, 30, z0_, 136, z1_, face, spacing=14)
     # East of Motorway Lane: houses south of the sewer, shops on Middle Street.
@@ -1419,7 +1401,8 @@ def north_bank(city):
     segs = [(-250, -90), (-30, -14), (40, 136), (168, 250)]
     for a, b in segs:
         house_row(ot, a, 226, b, 238, "s", spacing=12, scale=1.3)
-        house_row(ot, a, 240, b, 250, "s", spacing=12, scale=1.0, kind="hut") if b - a > 40 else None
+        if b - a > 40:
+            house_row(ot, a, 240, b, 250, "s", spacing=12, scale=1.0, kind="hut")
     vs = ot.add(Obj("VillageSquare"))
     vs.add(slab("Paving", -86, 224, -34, 250, 0.06, 0.06, "#b9a98a"))
     vs.add(Obj("Well", (-60, 0, 238))).mesh((2.4, 1.0, 2.4), OLD_STONE, shape="Cylinder", offset=(0, 0.5, 0)).box(
@@ -1502,9 +1485,6 @@ def hospital_half(hosp):
     for x in range(-350, -300, 12):
         for z in range(-200, 140, 18):
             tree(hosp, pick(["tree", "pine"]), x + round(rng.random() * 6, 1), z + round(rng.random() * 6, 1))
-    for x in range(-350, -302, 16):
-        for z in range(-60, 60, 20):
-            pass
 
 
 NIGHT = {}
@@ -1545,10 +1525,6 @@ def build_world():
             o.mesh((size[0], 0.1, size[2]), "#33ccff80", offset=(0, 0.05, 0))
     traffic(world)
     return world
-
-
-def count(o, pred):
-    return (1 if pred(o) else 0) + sum(count(c, pred) for c in o.children)
 
 
 def scene_text():
