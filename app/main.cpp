@@ -15,6 +15,7 @@
 #include "platform/ui/save_notice.hpp"
 #include "platform/ui/ui_events.hpp"
 
+#include <csignal>
 #include <cstdio>
 
 #ifndef APE_VERSION
@@ -138,6 +139,9 @@ int runHeadless(ape::World& world, const ape::Options& opts) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file that may not grow (a size limit, a full quota) must fail the write, which the store
+    // handles, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto opts = ape::parseOptions(args, &error);

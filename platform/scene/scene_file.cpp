@@ -380,8 +380,8 @@ bool readProperties(const json& j, ObjectDesc& d, bool* keep, const std::string&
 bool checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& where,
                std::vector<std::string>& errors) {
     bool ok = true;
-    for (auto& [key, val] : j.items()) {
-        (void)val;
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
             errors.push_back(where + ": unknown key \"" + key + "\"");
             ok = false;
@@ -469,7 +469,7 @@ bool SceneLoader::parseFields(const json& j, const TypeInfo& type, const std::st
             ok = false;
             continue;
         }
-        auto it = std::find_if(out.begin(), out.end(), [&](auto& p) { return p.first == key; });
+        auto it = std::find_if(out.begin(), out.end(), [&k = key](auto& p) { return p.first == k; });
         if (it != out.end())
             it->second = std::move(v);
         else
