@@ -1,6 +1,6 @@
 #include "game/menus/career.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_manager.hpp"

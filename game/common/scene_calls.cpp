@@ -1,9 +1,9 @@
-#include "game/mission/scene_calls.hpp"
+#include "game/common/scene_calls.hpp"
 
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/camera/camera.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/touch/touch.hpp"
