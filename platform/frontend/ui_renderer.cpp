@@ -42,7 +42,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-enum class SpriteShape { Plain, Rounded, Ellipse, Ring, Heart };
+enum class SpriteShape { Plain, Rounded, Ellipse, Ring, Heart, Star, Lock };
 
 SpriteShape shapeOf(std::string_view sprite) {
     if (sprite.empty()) return SpriteShape::Plain;
@@ -50,6 +50,8 @@ SpriteShape shapeOf(std::string_view sprite) {
     auto has = [&](const char* w) { return s.find(w) != std::string::npos; };
     if (has("ring") || has("outline")) return SpriteShape::Ring;
     if (has("heart")) return SpriteShape::Heart;
+    if (has("star") && !has("start")) return SpriteShape::Star;
+    if (has("lock") && !has("clock")) return SpriteShape::Lock;
     if (has("circle") || has("round") || has("knob") || has("dot") || has("joystick") || has("ball") ||
         has("coin") || has("disc"))
         return SpriteShape::Ellipse;
@@ -67,6 +69,13 @@ void ellipse(ImDrawList* dl, ImVec2 c, ImVec2 r, ImU32 colour, bool filled, floa
         dl->AddConvexPolyFilled(pts, seg, colour);
     else
         dl->AddPolyline(pts, seg, colour, ImDrawFlags_Closed, thickness);
+}
+
+// The plate behind a padlock: the image's colour at 45 % brightness.
+ImU32 lockPlate(ImU32 c) {
+    auto ch = [&](int shift) { return static_cast<int>(((c >> shift) & 0xff) * 0.45f); };
+    return IM_COL32(ch(IM_COL32_R_SHIFT), ch(IM_COL32_G_SHIFT), ch(IM_COL32_B_SHIFT),
+                    (c >> IM_COL32_A_SHIFT) & 0xff);
 }
 
 // A shape filling a screen rectangle.
@@ -94,6 +103,32 @@ void shape(ImDrawList* dl, const Rect& r, SpriteShape s, ImU32 c) {
         dl->AddTriangleFilled(ImVec2(a.x + w * 0.06f, a.y + h * 0.42f),
                               ImVec2(a.x + w * 0.94f, a.y + h * 0.42f),
                               ImVec2(a.x + w * 0.5f, a.y + h * 0.95f), c);
+        break;
+    }
+    case SpriteShape::Star: {
+        // Five points in the centred square, the top one up.
+        float rOut = std::min(r.width, r.height) / 2, rIn = rOut * 0.45f;
+        ImVec2 pts[10];
+        for (int i = 0; i < 10; ++i) {
+            float angle = -kPi / 2 + kPi * static_cast<float>(i) / 5;
+            float k = i % 2 ? rIn : rOut;
+            pts[i] = ImVec2(mid.x + std::cos(angle) * k, mid.y + std::sin(angle) * k);
+        }
+        for (int i = 0; i < 10; ++i)
+            dl->AddTriangleFilled(mid, pts[i], pts[(i + 1) % 10], c);
+        break;
+    }
+    case SpriteShape::Lock: {
+        // A darkened plate with a padlock in its right-hand square: a locked button or level.
+        dl->AddRectFilled(a, b, lockPlate(c), std::min(r.width, r.height) * 0.2f);
+        float s = std::min(r.width, r.height) * 0.62f;
+        ImVec2 o(b.x - s - std::min(r.width, r.height) * 0.19f, mid.y - s / 2);
+        ImU32 ink = IM_COL32(245, 245, 240, ((c >> IM_COL32_A_SHIFT) & 0xff) * 235 / 255);
+        dl->AddRectFilled(ImVec2(o.x + s * 0.12f, o.y + s * 0.45f), ImVec2(o.x + s * 0.88f, o.y + s), ink,
+                          s * 0.1f);
+        dl->PathArcTo(ImVec2(o.x + s / 2, o.y + s * 0.45f), s * 0.26f, kPi, 2 * kPi, 16);
+        dl->PathStroke(ink, 0, std::max(2.0f, s * 0.11f));
+        dl->AddCircleFilled(ImVec2(o.x + s / 2, o.y + s * 0.68f), s * 0.08f, lockPlate(c), 12);
         break;
     }
     }
