@@ -100,7 +100,13 @@ int runHeadless(ape::World& world, const ape::Options& opts) {
     }
 #ifdef APE_HAVE_FRONTEND
     if (!opts.headless) {
-        int code = ape::runWindowed(world, opts);
+        ape::WindowedRun run;
+        run.fullScreen = opts.fullscreen;
+        run.vsync = !opts.noVsync;
+        run.script = opts.script;
+        run.frames = opts.frames;
+        run.screenshot = opts.screenshot;
+        int code = ape::runWindowed(world, run);
         if (code != 4) return code;
         std::fprintf(stderr, "apebreak: no display available; running the headless demo instead\n");
     }

@@ -1,7 +1,8 @@
 #include "game/menus/career.hpp"
 
+#include "game/common/keys.hpp"
+#include "game/common/scene_calls.hpp"
 #include "game/menus/ui_steps.hpp"
-#include "game/mission/keys.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
@@ -62,15 +63,15 @@ void CLManager::onCreate() {
 }
 
 void CLManager::onUpdate() {
-    if (input().getKeyDown("Escape")) menu::loadScene(world(), scenes::MainMenu);
+    if (input().getKeyDown("Escape")) fx::loadScene(world(), scenes::MainMenu);
 }
 
 void CLManager::setLevel(int selectedLevel) {
     if (store().getInt(keys::SavedQuest) < selectedLevel) {
         ape::log("Level locked");
-        menu::setText(lockedNotice,
-                      "Mission " + std::to_string(selectedLevel) + " opens once the story reaches it.");
-        menu::show(lockedNotice, true);
+        fx::setText(lockedNotice,
+                    "Mission " + std::to_string(selectedLevel) + " opens once the story reaches it.");
+        fx::show(lockedNotice, true);
         return;
     }
     store().setInt(levelKey, selectedLevel);

@@ -1,12 +1,14 @@
 #include "game/menus/main_menu.hpp"
 
-#include "game/menus/constants.hpp"
+#include "game/common/constants.hpp"
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/common/scene_calls.hpp"
+#include "game/menus/links.hpp"
 #include "game/menus/ui_steps.hpp"
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/world.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"
@@ -47,14 +49,14 @@ void mainmenu::onCreate() {
     ape::Desktop::of(world()).setLandscapeLeft();
     if (!exitscreen && ExitPanel)
         if (auto* canvas = ExitPanel->getInParent<ape::Canvas>()) exitscreen = &canvas->gameObject();
-    menu::show(ExitPanel, false);
+    fx::show(ExitPanel, false);
     start(StartButtons(), "StartButtons");
 }
 
 ape::Routine mainmenu::StartButtons() {
     for (std::size_t i = 0; i < menuButtons.size(); ++i) {
         co_await ape::waitSeconds(0.5f);
-        menu::show(menuButtons[i], true);
+        fx::show(menuButtons[i], true);
     }
 }
 
@@ -63,27 +65,27 @@ void mainmenu::onUpdate() {
 }
 
 void mainmenu::Play_ButtonClickSound() {
-    menu::playClick(world(), audio, sound_touch);
+    fx::playOneShot(&gameObject(), sound_touch, 0.7f);
 }
 
 void mainmenu::PlayLevel() {
     Play_ButtonClickSound();
     process::gameplay.startCrazyLevel = false;
-    menu::show(resetButton, false);
+    fx::show(resetButton, false);
     for (auto& b : menuButtons)
-        menu::show(b, false);
-    menu::loadScene(world(), scenes::InAppPurchase);
+        fx::show(b, false);
+    fx::loadScene(world(), scenes::InAppPurchase);
 }
 
 void mainmenu::StarsSelection(int number) {
     store().setInt(keys::stars, number);
     for (auto& s : stars)
-        menu::show(s, false);
+        fx::show(s, false);
     for (int i = 0; i <= number && i < static_cast<int>(stars.size()); ++i)
-        menu::show(stars[static_cast<std::size_t>(i)], true);
+        fx::show(stars[static_cast<std::size_t>(i)], true);
     bool high = number > 2;
-    menu::show(rateUsbuttons, high);
-    menu::show(commentButton, !high);
+    fx::show(rateUsbuttons, high);
+    fx::show(commentButton, !high);
 }
 
 void mainmenu::SendEmail() {
@@ -112,12 +114,12 @@ void mainmenu::twitter() {
 
 void mainmenu::Exiitscreen() {
     Play_ButtonClickSound();
-    menu::show(ExitPanel, true);
+    fx::show(ExitPanel, true);
 }
 
 void mainmenu::noexit() {
     Play_ButtonClickSound();
-    menu::show(ExitPanel, false);
+    fx::show(ExitPanel, false);
 }
 
 void mainmenu::Exit() {
@@ -131,7 +133,7 @@ void mainmenu::Reset(ape::GameObject* button) {
     s.setInt(keys::SavedQuest, 0);
     s.deleteKey(keys::Tutorial);
     s.deleteKey(keys::FreeModeLock);
-    menu::show(button, false);
+    fx::show(button, false);
 }
 
 void mainmenu::Resset() {
@@ -149,7 +151,7 @@ void mainmenu::Resset() {
     }
     ape::log("Delete all: every stored value was deleted");
     // A fresh start at once: the privacy policy asks again.
-    menu::loadScene(world(), scenes::MainMenu);
+    fx::loadScene(world(), scenes::MainMenu);
 }
 
 } // namespace game

@@ -1,7 +1,8 @@
 #include "game/menus/modes.hpp"
 
+#include "game/common/keys.hpp"
+#include "game/common/scene_calls.hpp"
 #include "game/menus/ui_steps.hpp"
-#include "game/mission/keys.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -27,7 +28,7 @@ void Modes::onCreate() {
     ape::SettingsStore& s = store();
     if (s.getInt(keys::Quest) > 10) s.setString(keys::FreeModeLock, "unlocked");
     bool open = s.hasKey(keys::FreeModeLock) && s.getString(keys::FreeModeLock) == "unlocked";
-    menu::show(lockImage, !open);
+    fx::show(lockImage, !open);
 }
 
 void Modes::playCareerMode() {
@@ -43,16 +44,16 @@ void Modes::playFreeMode() {
 }
 
 void Modes::showCnvFreeMode() {
-    menu::show(CnvFreeMode, true);
+    fx::show(CnvFreeMode, true);
 }
 
 void Modes::hideCnvFreeMode() {
-    menu::show(CnvFreeMode, false);
+    fx::show(CnvFreeMode, false);
 }
 
 void Modes::watchVideo() {
-    menu::show(CnvFreeMode, false);
-    menu::show(lockImage, false);
+    fx::show(CnvFreeMode, false);
+    fx::show(lockImage, false);
 }
 
 void Modes::requestBonus() {
@@ -93,12 +94,12 @@ void loadingscene::onCreate() {
     // The loader outlives the switch so that it can see the load end, then it goes.
     ape::GameObject* root = gameObject().root();
     root->keepAcrossLoads = true;
-    menu::setFill(loadingBarFiller, 0);
+    fx::setFill(loadingBarFiller, 0);
     start(Load(), "Load");
 }
 
 float loadingscene::shownFill() const {
-    return menu::fill(loadingBarFiller);
+    return fx::fill(loadingBarFiller);
 }
 
 ape::Routine loadingscene::Load() {
@@ -111,17 +112,17 @@ ape::Routine loadingscene::Load() {
             if (op->failed) {
                 // Never left on a loading screen that leads nowhere.
                 ape::log("Loading: \"", levelName, "\" could not be loaded; going to ", scenes::MainMenu);
-                if (levelName != scenes::MainMenu) menu::loadScene(world(), scenes::MainMenu);
+                if (levelName != scenes::MainMenu) fx::loadScene(world(), scenes::MainMenu);
                 co_return;
             }
             ape::log("Loading complete");
-            menu::show(loadobj, false);
+            fx::show(loadobj, false);
             world().destroy(root);
             co_return;
         }
         float f = op->progress;
         if (f > 0.85f) f = 1;
-        menu::setFill(loadingBarFiller, f);
+        fx::setFill(loadingBarFiller, f);
         co_await ape::nextFrame();
     }
 }

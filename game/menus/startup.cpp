@@ -1,10 +1,10 @@
 #include "game/menus/startup.hpp"
 
-#include "game/menus/ui_steps.hpp"
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/common/scene_calls.hpp"
 #include "platform/core/world.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -28,13 +28,13 @@ APE_REGISTER(LogoPresetation, t) {
 
 void LogoPresetation::onCreate() {
     if (!process::LogoPresetation.firstLaunch) {
-        menu::show(exitCanvas, true);
-        menu::show(mainCanvas, true);
+        fx::show(exitCanvas, true);
+        fx::show(mainCanvas, true);
         gameObject().setActive(false);
         return;
     }
-    menu::show(mainCanvas, false);
-    menu::show(exitCanvas, false);
+    fx::show(mainCanvas, false);
+    fx::show(exitCanvas, false);
     // The whole logo fades, not only its own image: remember what the scene gave each part.
     if (ape::GameObject* logo = logoPanel.get()) {
         for (auto* img : logo->getAllInChildren<ape::Image>(true))
@@ -89,8 +89,8 @@ void LogoPresetation::WaitForEmpty() {
 }
 
 void LogoPresetation::StartMainCanvas() {
-    menu::show(exitCanvas, true);
-    menu::show(mainCanvas, true);
+    fx::show(exitCanvas, true);
+    fx::show(mainCanvas, true);
     gameObject().setActive(false);
 }
 
@@ -103,14 +103,14 @@ APE_REGISTER(PrivacyPolicy, t) {
 
 void PrivacyPolicy::onCreate() {
     if (store().getInt(keys::PrivacyPolicy) == 1) {
-        menu::show(LoadingCanvas, true);
+        fx::show(LoadingCanvas, true);
         gameObject().setActive(false);
     }
 }
 
 void PrivacyPolicy::AcceptPolicy() {
     store().setInt(keys::PrivacyPolicy, 1);
-    menu::show(LoadingCanvas, true);
+    fx::show(LoadingCanvas, true);
     gameObject().setActive(false);
 }
 
@@ -131,17 +131,17 @@ APE_REGISTER(LoadingOnMainMenu, t) {
 void LoadingOnMainMenu::onCreate() {
     world().setTimeScale(1);
     filled_ = 0;
-    menu::setFill(loadingBarFiller, 0);
+    fx::setFill(loadingBarFiller, 0);
 }
 
 void LoadingOnMainMenu::onUpdate() {
     // Kept between 0 and 1 as the image keeps its fill, so the bar lands on 1 exactly; counted here
     // too, so a scene without a bar image still reaches the menu.
     filled_ = std::clamp(filled_ + Speed * time().deltaTime, 0.0f, 1.0f);
-    menu::setFill(loadingBarFiller, filled_);
+    fx::setFill(loadingBarFiller, filled_);
     if (filled_ == 1.0f) {
-        menu::show(loadobj, false);
-        menu::show(MainCanvas, true);
+        fx::show(loadobj, false);
+        fx::show(MainCanvas, true);
     }
 }
 

@@ -1,8 +1,9 @@
 #include "game/menus/store.hpp"
 
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/common/scene_calls.hpp"
 #include "game/menus/ui_steps.hpp"
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
 #include "game/player/items.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/world.hpp"
@@ -64,15 +65,15 @@ APE_REGISTER(gameplay, t) {
 void gameplay::onCreate() {
     purchaseManager = get<PurchaseManager>();
     if (!purchaseManager) ape::log("gameplay on ", gameObject().name, ": no PurchaseManager beside it");
-    menu::show(crazyLevelCanvas, false);
+    fx::show(crazyLevelCanvas, false);
 }
 
 void gameplay::onUpdate() {
-    if (input().getKey("Escape")) menu::loadScene(world(), scenes::MainMenu);
+    if (input().getKey("Escape")) fx::loadScene(world(), scenes::MainMenu);
 }
 
 void gameplay::clickSound() {
-    menu::playClick(world(), audio, sound_touch);
+    fx::playOneShot(&gameObject(), sound_touch, 0.7f);
 }
 
 ape::GameObject* gameplay::selected() const {
@@ -82,11 +83,11 @@ ape::GameObject* gameplay::selected() const {
 
 void gameplay::showModel(int index, bool on) {
     if (index >= 0 && index < static_cast<int>(bikes.size()))
-        menu::show(bikes[static_cast<std::size_t>(index)], on);
+        fx::show(bikes[static_cast<std::size_t>(index)], on);
 }
 
 void gameplay::showScore(int coins) {
-    menu::setText(score, std::to_string(coins));
+    fx::setText(score, std::to_string(coins));
 }
 
 void gameplay::initialSetting() {
@@ -101,19 +102,19 @@ void gameplay::initialSetting() {
     CurrentItemSetting(bikes.empty() ? nullptr : bikes[0].get());
     process::gameplay.count = 0;
     showScore(scorecount);
-    menu::show(buy, false);
+    fx::show(buy, false);
 }
 
 void gameplay::CurrentItemSetting(ape::GameObject* item) {
     ItemEntity* e = entity(item);
     if (!e) return;
-    menu::setText(itemName, item->name);
-    menu::setText(itemPriceText, std::to_string(e->price) + " coins");
-    menu::setText(itemDescription, e->description);
+    fx::setText(itemName, item->name);
+    fx::setText(itemPriceText, std::to_string(e->price) + " coins");
+    fx::setText(itemDescription, e->description);
     bool owned = e->status == "YES";
-    menu::show(play, owned);
-    menu::show(buy, !owned);
-    menu::show(itemPriceText, !owned);
+    fx::show(play, owned);
+    fx::show(buy, !owned);
+    fx::show(itemPriceText, !owned);
 }
 
 void gameplay::nextteam() {
@@ -193,7 +194,7 @@ void gameplay::ifVideoNotWatched() {
 
 void gameplay::playlevel() {
     clickSound();
-    menu::show(crazyLevelCanvas, true);
+    fx::show(crazyLevelCanvas, true);
     gameObject().setActive(false);
     world().setTimeScale(1);
 }
@@ -207,23 +208,23 @@ void gameplay::OK() {
 }
 
 void gameplay::CloseFailedBuy() {
-    menu::show(unlockingItem.failedBuy, false);
-    menu::show(buy, true);
+    fx::show(unlockingItem.failedBuy, false);
+    fx::show(buy, true);
     for (auto& b : navButtons)
-        menu::show(b, true);
+        fx::show(b, true);
 }
 
 void gameplay::UnlockingFailed(std::string reason) {
-    menu::setText(unlockingItem.failedText, reason);
-    menu::show(unlockingItem.failedBuy, true);
-    menu::show(buy, false);
+    fx::setText(unlockingItem.failedText, reason);
+    fx::show(unlockingItem.failedBuy, true);
+    fx::show(buy, false);
     for (auto& b : navButtons)
-        menu::show(b, false);
+        fx::show(b, false);
 }
 
 void gameplay::backToMenu() {
     clickSound();
-    menu::loadScene(world(), scenes::MainMenu);
+    fx::loadScene(world(), scenes::MainMenu);
 }
 
 // ---- PurchaseManager
@@ -374,8 +375,8 @@ APE_REGISTER(CharacterSelection, t) {
 void CharacterSelection::onCreate() {
     gameplay* g = gameplayCanvas ? gameplayCanvas->get<gameplay>() : nullptr;
     if (process::gameplay.startCrazyLevel) {
-        if (g) menu::show(g->crazyLevelCanvas, true);
-        menu::show(characterCanvas, false);
+        if (g) fx::show(g->crazyLevelCanvas, true);
+        fx::show(characterCanvas, false);
     }
     playAsCharacter1();
 }
@@ -385,16 +386,16 @@ void CharacterSelection::choose(int id, const std::vector<ape::Ref<ape::GameObje
     // Only the chosen family's first ape stands on the pedestal.
     for (auto* list : {&mode1Models, &mode2Models})
         for (auto& m : *list)
-            menu::show(m, false);
-    if (!family.empty()) menu::show(family[0], true);
+            fx::show(m, false);
+    if (!family.empty()) fx::show(family[0], true);
     gameplay* g = gameplayCanvas ? gameplayCanvas->get<gameplay>() : nullptr;
     if (!g) {
         ape::log("CharacterSelection on ", gameObject().name, ": no gameplay on the store panel");
         return;
     }
     g->bikes = family;
-    menu::show(characterCanvas, false);
-    menu::show(gameplayCanvas, true);
+    fx::show(characterCanvas, false);
+    fx::show(gameplayCanvas, true);
     g->initialSetting();
 }
 
@@ -407,11 +408,11 @@ void CharacterSelection::playAsCharacter2() {
 }
 
 void CharacterSelection::OnClickLock() {
-    menu::show(lockedPanel, true);
+    fx::show(lockedPanel, true);
 }
 
 void CharacterSelection::CloseLockedPanel() {
-    menu::show(lockedPanel, false);
+    fx::show(lockedPanel, false);
 }
 
 } // namespace game

@@ -1,9 +1,8 @@
 #include "game/menus/switches.hpp"
 
-#include "game/menus/ui_steps.hpp"
-#include "platform/core/by_name.hpp"
+#include "game/common/scene_calls.hpp"
 #include "platform/core/world.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 
 namespace game {
@@ -23,9 +22,9 @@ bool PerformanceManager::hospitalMission(int questNum) {
 void PerformanceManager::SetPerformance(int questNum) {
     bool hospital = hospitalMission(questNum);
     for (auto& o : objects)
-        menu::show(o, !hospital);
+        fx::show(o, !hospital);
     for (auto& o : hospitalObjects)
-        menu::show(o, hospital);
+        fx::show(o, hospital);
 }
 
 // ---- FullScreenOption
@@ -79,13 +78,11 @@ void DontDestroyOnloadC::onCreate() {
 // ---- Manager
 
 APE_REGISTER(Manager, t) {
-    t.field("gameManager", &Manager::gameManager).field("questManager", &Manager::questManager);
+    t.field("gameManager", &Manager::gameManagerObject);
 }
 
 void Manager::onEnable() {
-    // Until the mission manager offers a typed seam, it is found by its registered type.
-    questManager = ape::byname::find(gameManager.get(), "QuestManager");
-    if (!questManager) ape::log("Manager on ", gameObject().name, ": no QuestManager on its gameManager");
+    questManager = ape::seamOn<MissionEvents>(gameManagerObject.get(), *this);
 }
 
 } // namespace game

@@ -2,19 +2,22 @@
 // Display and scene switches around the game: which half of the city is on for a mission, the
 // desktop's full-screen key, cursor locking, objects kept across scene loads and the link from any
 // object to the mission manager.
+#include "game/common/seams.hpp"
+#include "game/menus/seams.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/seam.hpp"
 
 #include <vector>
 
 namespace game {
 
-class PerformanceManager : public ape::Behaviour {
+class PerformanceManager : public ape::Behaviour, public PerformanceSwitch {
     APE_TYPE(PerformanceManager)
   public:
     std::vector<ape::Ref<ape::GameObject>> objects;         // the parts of the map most missions use
     std::vector<ape::Ref<ape::GameObject>> hospitalObjects; // those of missions 2, 3, 4, 6 and 7
 
-    void SetPerformance(int questNum);
+    void SetPerformance(int questNum) override;
     static bool hospitalMission(int questNum);
 };
 
@@ -40,12 +43,13 @@ class DontDestroyOnloadC : public ape::Behaviour {
     void onCreate() override;
 };
 
-class Manager : public ape::Behaviour {
+class Manager : public ape::Behaviour, public ManagerLink {
     APE_TYPE(Manager)
   public:
-    ape::Ref<ape::GameObject> gameManager; // the object carrying the mission manager
-    ape::Ref<ape::Behaviour> questManager; // its mission manager, looked up on every enable
+    ape::Ref<ape::GameObject> gameManagerObject; // the scene's "gameManager": the mission manager's object
+    ape::Seam<MissionEvents> questManager;       // its mission manager, looked up on every enable
 
+    ape::GameObject* gameManager() const override { return gameManagerObject.get(); }
     void onEnable() override;
 };
 

@@ -1,14 +1,18 @@
 #include "game/mission/outside.hpp"
 
-#include "game/mission/scene_calls.hpp"
+#include "game/common/scene_calls.hpp"
+#include "game/common/seams.hpp"
+#include "game/hud/seams.hpp"
+#include "game/menus/seams.hpp"
 #include "game/npc/ai_friend_c.hpp"
 #include "game/player/player_input_controller_c.hpp"
 #include "game/player/player_kinemo_animation_c.hpp"
+#include "game/player/seams.hpp"
 #include "game/status/furious_attack.hpp"
 #include "game/status/new_health_bar_c.hpp"
 #include "game/status/status_c.hpp"
 #include "game/status/weapon_switch.hpp"
-#include "platform/core/by_name.hpp"
+#include "game/vehicles/seams.hpp"
 #include "platform/log/log.hpp"
 #include "platform/touch/touch.hpp"
 
@@ -22,10 +26,6 @@ template <class T> T* onPlayer(ape::GameObject* o) {
     return o->getInChildren<T>(true);
 }
 } // namespace
-
-ape::Behaviour* findOnObject(ape::GameObject* o, const char* type) {
-    return ape::byname::find(o, type);
-}
 
 // ---- StatusC
 
@@ -69,11 +69,6 @@ void nextWeapon(ape::GameObject* player) {
 
 // ---- other subsystems
 
-bool inVehicleMode(ape::GameObject* hub) {
-    auto v = ape::byname::get(hub, "DrivingManager", "ModeVehicle");
-    return v && v->kind == ape::Kind::Bool && v->b;
-}
-
 void setFollowing(ape::GameObject* ally, bool follow) {
     // The ally brain may sit on the ally's object or on its model.
     auto* brain = ally ? ally->getInChildren<AIfriendC>(true) : nullptr;
@@ -84,46 +79,44 @@ void showFuriousTargets(ape::GameObject* player) {
     if (auto* fa = player ? player->getInParent<FuriousAttack>() : nullptr) fa->showTargets();
 }
 
-void setArrowTarget(ape::GameObject* arrowObject, ape::GameObject* target) {
-    if (!arrowObject) return;
-    if (!ape::byname::set(arrowObject, "arrow", "target", ape::Value::of(target)))
-        ape::log("QuestManager: the arrow ", arrowObject->name, " has no arrow behaviour to point");
-}
-
-void showSubmitText(ape::GameObject* hub) {
-    auto v = ape::byname::get(hub, "Interactable", "submitText");
-    if (!v) return;
-    if (v->kind == ape::Kind::Object && v->obj)
-        v->obj->setActive(true);
-    else if (v->kind == ape::Kind::Behaviour && v->beh)
-        v->beh->gameObject().setActive(true);
-}
-
-void setScoreText(ape::Behaviour* hudEventHandler, int score) {
-    auto controls = ape::byname::get(hudEventHandler, "controlsA");
-    if (!controls) return;
-    if (const ape::Value* label = controls->field("scoreText")) fx::setText(*label, std::to_string(score));
-}
-
-void setPerformance(ape::GameObject* hub, int questId) {
-    ape::byname::call(hub, "PerformanceManager", "SetPerformance", {ape::Value::of(questId)});
-}
-
 void playDrinkAnim(ape::GameObject* player) {
     if (auto* anim = onPlayer<PlayerKinemoAnimationC>(player)) anim->PlayDrinkAnim();
 }
 
-void playDrinkSound(ape::GameObject* hub, float volume) {
-    auto v = ape::byname::get(hub, "SoundContainer", "drinkSound");
-    if (v && !v->s.empty()) fx::playOneShot(hub, ape::SoundRef{v->s}, volume);
-}
-
-void playPickObjectSound(ape::GameObject* hub) {
-    ape::byname::call(hub, "SoundContainer", "PlayPickObjectSound");
-}
-
 void trackOnMinimap(ape::GameObject* minimap, ape::GameObject* tracked) {
     if (auto* map = minimap ? minimap->getInChildren<ape::Minimap>(true) : nullptr) map->setTarget(tracked);
+}
+
+// ---- seams
+
+bool inVehicleMode(const ape::Behaviour& manager) {
+    auto* driving = ape::seamOn<VehicleDriving>(&manager.gameObject(), manager);
+    return driving && driving->inVehicleMode();
+}
+
+void setArrowTarget(const ape::Behaviour& manager, ape::GameObject* arrowObject, ape::GameObject* target) {
+    if (!arrowObject) return;
+    if (auto* arrow = ape::seamOn<TargetArrow>(arrowObject, manager)) arrow->setTarget(target);
+}
+
+void showSubmitText(const ape::Behaviour& manager) {
+    auto* interaction = ape::seamOn<InteractionHub>(&manager.gameObject(), manager);
+    fx::show(interaction ? interaction->submitText() : nullptr, true);
+}
+
+void setScoreText(const ape::Behaviour& manager, int score) {
+    auto* texts = ape::seamOn<HudEventTexts>(&manager.gameObject(), manager);
+    if (texts) fx::setText(texts->scoreText(), std::to_string(score));
+}
+
+void setPerformance(const ape::Behaviour& manager, int questId) {
+    if (auto* performance = ape::seamOn<PerformanceSwitch>(&manager.gameObject(), manager))
+        performance->SetPerformance(questId);
+}
+
+void playDrinkSound(const ape::Behaviour& manager, float volume) {
+    auto* sounds = ape::seamOn<SceneSounds>(&manager.gameObject(), manager);
+    if (sounds) fx::playOneShot(&manager.gameObject(), sounds->drinkSound(), volume);
 }
 
 } // namespace game::outside

@@ -1,8 +1,10 @@
 #pragma once
-// Calls this subsystem makes into classes that other subsystems own. Each function is the one call
-// site for its class; it reaches the class through the type registry by the names the classes are
-// registered with, and does nothing while no such behaviour is on the object.
+// Calls the mission manager makes into other subsystems' behaviours, one function per call. Those
+// classes sit in lower libraries and are called directly; the ones not written yet (DrivingManager,
+// arrow, Interactable, HUDEventHandler, PerformanceManager, SoundContainer) are reached through the
+// seams their subsystems declare, and a missing one is said once in the log.
 #include "platform/core/object.hpp"
+#include "platform/core/types.hpp"
 
 namespace game::outside {
 
@@ -17,21 +19,17 @@ void setEats(ape::Behaviour* controller, bool eats);
 // WeaponSwitch (weapons), on the player object or above the model passed.
 void activateEquipmentForTime(ape::GameObject* player, int equipID, float time, bool disableActiveWeapon);
 void nextWeapon(ape::GameObject* player);
+void setFollowing(ape::GameObject* ally, bool follow); // AIfriendC.allowFollowing
+void showFuriousTargets(ape::GameObject* player);      // FuriousAttack.showTargets
+void playDrinkAnim(ape::GameObject* player);           // PlayerKinemoAnimationC.PlayDrinkAnim
+void trackOnMinimap(ape::GameObject* minimap, ape::GameObject* tracked); // the minimap facility
 
-// Other subsystems' classes the mission code calls; those not in the tree yet (DrivingManager,
-// arrow, Interactable, HUDEventHandler, PerformanceManager, SoundContainer) are reached by their
-// registered names.
-bool inVehicleMode(ape::GameObject* hub);                             // DrivingManager.ModeVehicle
-void setFollowing(ape::GameObject* ally, bool follow);                // AIfriendC.allowFollowing
-void showFuriousTargets(ape::GameObject* player);                     // FuriousAttack.showTargets
-void setArrowTarget(ape::GameObject* arrow, ape::GameObject* target); // arrow.target
-void showSubmitText(ape::GameObject* hub);                            // Interactable.submitText
-void setScoreText(ape::Behaviour* hudEventHandler, int score);        // HUDEventHandler.controlsA.scoreText
-void setPerformance(ape::GameObject* hub, int questId);               // PerformanceManager.SetPerformance
-void playDrinkAnim(ape::GameObject* player);                          // PlayerKinemoAnimationC.PlayDrinkAnim
-void playDrinkSound(ape::GameObject* hub, float volume);              // SoundContainer.drinkSound
-void playPickObjectSound(ape::GameObject* hub);                       // SoundContainer.PlayPickObjectSound
-void trackOnMinimap(ape::GameObject* minimap, ape::GameObject* tracked); // minimap controller
-ape::Behaviour* findOnObject(ape::GameObject* o, const char* type);
+// Through seams; `manager` is the calling mission manager, whose object holds the hub's behaviours.
+bool inVehicleMode(const ape::Behaviour& manager); // DrivingManager
+void setArrowTarget(const ape::Behaviour& manager, ape::GameObject* arrow, ape::GameObject* target); // arrow
+void showSubmitText(const ape::Behaviour& manager);               // Interactable
+void setScoreText(const ape::Behaviour& manager, int score);      // HUDEventHandler
+void setPerformance(const ape::Behaviour& manager, int questId);  // PerformanceManager
+void playDrinkSound(const ape::Behaviour& manager, float volume); // SoundContainer
 
 } // namespace game::outside

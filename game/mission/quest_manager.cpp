@@ -1,11 +1,11 @@
 #include "game/mission/quest_manager.hpp"
 
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/common/scene_calls.hpp"
 #include "game/menus/career.hpp"
-#include "game/mission/keys.hpp"
 #include "game/mission/outside.hpp"
-#include "game/mission/process_wide.hpp"
 #include "game/mission/quests.hpp"
-#include "game/mission/scene_calls.hpp"
 #include "game/mission/side_quests.hpp"
 #include "game/mission/timer_mission.hpp"
 #include "game/player/dogsactive.hpp"
@@ -132,8 +132,8 @@ ape::GameObject* QuestManager::enemyGroupFor(int id) const {
 
 void QuestManager::onEnable() {
     questManager = this;
-    controlEventHandler = outside::findOnObject(&gameObject(), "ControlEventHandler");
-    hudEventHandler = outside::findOnObject(&gameObject(), "HUDEventHandler");
+    controlEventHandler = ape::seamOn<LegPushEvents>(&gameObject());
+    hudEventHandler = ape::seamOn<HudEventTexts>(&gameObject());
 }
 
 void QuestManager::onCreate() {
@@ -200,7 +200,7 @@ void QuestManager::getQuest(int id) {
         break;
     case 2:
         start(waitForCutScene(11, groupChild(zone3enemies, 0)), "waitForCutScene");
-        outside::showSubmitText(&gameObject());
+        outside::showSubmitText(*this);
         break;
     case 4:
         successType = "normal";
@@ -254,7 +254,7 @@ void QuestManager::getQuest(int id) {
         fx::playClip(gameOverPanel, "GameOver_Open");
         start(GameComplete(), "GameComplete");
     }
-    outside::setPerformance(&gameObject(), questId);
+    outside::setPerformance(*this, questId);
 }
 
 void QuestManager::FirstLevel() {
@@ -272,7 +272,7 @@ void QuestManager::hideGUI() {
 }
 
 void QuestManager::showGUI() {
-    if (!outside::inVehicleMode(&gameObject()))
+    if (!outside::inVehicleMode(*this))
         if (auto* dogs = selector()) dogs->enableComponents();
     fx::show(canvas, true);
     fx::setMapEnabled(map, true);
@@ -531,12 +531,12 @@ void QuestManager::targetKilled(std::string targetName) {
 void QuestManager::targetGoal(std::string targetName) {
     for (std::size_t n = count(targetName).size(); n > 0; --n) {
         goalCounter += 1;
-        outside::setScoreText(hudEventHandler, goalCounter);
+        outside::setScoreText(*this, goalCounter);
     }
 }
 
 void QuestManager::setArrowDirection(ape::GameObject* position) {
-    outside::setArrowTarget(activeArrow(), position);
+    outside::setArrowTarget(*this, activeArrow(), position);
 }
 
 void QuestManager::setPanel(float pivot) {
@@ -689,7 +689,7 @@ ape::Routine QuestManager::drinkdelay() {
     if (dogs) dogs->setJoystickVerticalSpeed(0);
     outside::playDrinkAnim(dogs ? dogs->germanshepherds.get() : nullptr);
     fx::show(panelInteract, false);
-    outside::playDrinkSound(&gameObject(), 0.9f);
+    outside::playDrinkSound(*this, 0.9f);
     co_await ape::waitSeconds(2);
     if (dogs) dogs->setJoystickVerticalSpeed(8);
     outside::fillThirst(dogs ? dogs->germanshepherds.get() : activePlayer(), 100);

@@ -1,6 +1,8 @@
 #pragma once
 // The hub of the game scene: which mission runs, its set-up, the per-frame completion test,
 // success, failure, time-up and game completion, target reports, and the in-game buttons.
+#include "game/common/seams.hpp"
+#include "game/npc/seams.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/types.hpp"
 
@@ -13,7 +15,7 @@ class Quests;
 class QuestProgress;
 class dogsactive;
 
-class QuestManager : public ape::Behaviour {
+class QuestManager : public ape::Behaviour, public MissionEvents, public MissionHud, public MissionObjects {
     APE_TYPE(QuestManager)
   public:
     using ObjRef = ape::Ref<ape::GameObject>;
@@ -85,8 +87,8 @@ class QuestManager : public ape::Behaviour {
     ape::SoundRef sound_touch;
 
     // Looked up when enabled: the control and HUD event handlers on this object.
-    ape::Behaviour* controlEventHandler = nullptr;
-    ape::Behaviour* hudEventHandler = nullptr;
+    ape::Seam<LegPushEvents> controlEventHandler;
+    ape::Seam<HudEventTexts> hudEventHandler;
 
     void onEnable() override;
     void onCreate() override;
@@ -95,11 +97,11 @@ class QuestManager : public ape::Behaviour {
     // Quest start-up and set-up.
     void getQuest(int id);
     void setQuestID(int id) { getQuest(id); }
-    int getQuestID() { return questId; }
+    int getQuestID() override { return questId; }
     bool questStarted() { return startQuest; }
     void FirstLevel();
-    void hideGUI();
-    void showGUI();
+    void hideGUI() override;
+    void showGUI() override;
     ape::Routine waitForCutScene(float seconds, ObjRef extraCam);
     void showInfoBox();
     ape::Routine showOk();
@@ -114,18 +116,18 @@ class QuestManager : public ape::Behaviour {
     void hideSuccessStartNext();
     void questProgression();
     void startNext() { questProgression(); }
-    void GameOver();
-    void GameOver(std::string argument);
+    void GameOver() override;
+    void GameOver(std::string argument) override;
     ape::Routine WaitForGameOver();
     ape::Routine GameComplete();
     void TimeUp();
     ape::Routine TimeUpRoutine();
 
     // Reports.
-    void reached(std::string targetName);
-    void consumed(std::string targetName);
-    void targetKilled(std::string targetName);
-    void targetGoal(std::string targetName);
+    void reached(std::string targetName) override;
+    void consumed(std::string targetName) override;
+    void targetKilled(std::string targetName) override;
+    void targetGoal(std::string targetName) override;
     std::vector<std::string> getTargets() { return target; }
     std::vector<int> getTargetsAmount() { return Amount; }
     void setArrowDirection(ape::GameObject* position);
@@ -138,7 +140,7 @@ class QuestManager : public ape::Behaviour {
 
     // Buttons.
     void Play_ButtonClickSound();
-    void PauseMenu();
+    void PauseMenu() override;
     void Resume();
     void RateUs();
     void RateUsResume();
@@ -156,6 +158,11 @@ class QuestManager : public ape::Behaviour {
     void drink();
     ape::Routine drinkdelay();
     void changeWeapon();
+
+    // The scene objects other subsystems work with.
+    ape::GameObject* touchControls() const override { return CFPP.get(); }
+    ape::GameObject* interactPanel() const override { return panelInteract.get(); }
+    ape::GameObject* screenFader() const override { return fader.get(); }
 
     // The active character's player model and arrow (element gameplay.count), or null.
     ape::GameObject* activePlayer() const;

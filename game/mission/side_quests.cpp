@@ -1,9 +1,9 @@
 #include "game/mission/side_quests.hpp"
 
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/common/scene_calls.hpp"
 #include "game/mission/quest_manager.hpp"
-#include "game/mission/scene_calls.hpp"
 #include "game/player/dogsactive.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"

@@ -2,6 +2,8 @@
 // Behaviours beside the mission manager that serve particular missions: the tutorial pager, the
 // celebration camera, the food collection quest, the thrown goal object, the mission end action
 // and the free-mode notifier.
+#include "game/common/seams.hpp"
+#include "game/player/seams.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/reflect.hpp"
 
@@ -40,7 +42,7 @@ class QuestProgress : public ape::Behaviour {
     ape::GameObject* selectorCams() const;
 };
 
-class CollectionQuest : public ape::Behaviour {
+class CollectionQuest : public ape::Behaviour, public FoodCollection {
     APE_TYPE(CollectionQuest)
   public:
     ape::TemplateRef Meat; // the food piece to collect
@@ -49,7 +51,7 @@ class CollectionQuest : public ape::Behaviour {
 
     void StartQuest();
     ape::Routine starter();
-    void gotOne(ape::GameObject* piece);
+    void gotOne(ape::GameObject* piece) override;
 
   private:
     void layOut(std::size_t index);
@@ -67,7 +69,7 @@ class TriggerObject : public ape::Behaviour {
     void onTriggerEnter(ape::Collider& other) override;
 };
 
-class PointsAndDestinations : public ape::Behaviour {
+class PointsAndDestinations : public ape::Behaviour, public DestinationChain {
     APE_TYPE(PointsAndDestinations)
   public:
     std::vector<ape::Ref<ape::GameObject>> objects; // revealed by showNext
@@ -78,7 +80,7 @@ class PointsAndDestinations : public ape::Behaviour {
     void onCreate() override;
     void Action();
     ape::Routine doAction();
-    void showNext(ape::GameObject* triggerer);
+    void showNext(ape::GameObject* triggerer) override;
     void apesStartRunning();
 };
 

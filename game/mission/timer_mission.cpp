@@ -1,7 +1,7 @@
 #include "game/mission/timer_mission.hpp"
 
+#include "game/common/scene_calls.hpp"
 #include "game/mission/quest_manager.hpp"
-#include "game/mission/scene_calls.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
 

@@ -125,117 +125,152 @@ void AIfriendC::setStanding() {
         body_.crossFade(idleAnimation, 0.2f);
 }
 
+// ---- Per frame: what holds the ally this frame, then one method per state.
+
 void AIfriendC::onUpdate() {
-    const float dt = time().deltaTime;
     if (!master) {
-        if (!died_) {
-            died_ = true;
-            if (status_)
-                status_->Death();
-            else
-                world().destroy(&gameObject());
-        }
+        dieWithoutMaster();
         return;
     }
-    if (meleefwd && !statusFrozen()) {
-        body_.move(transform().forward() * 5.0f * dt);
-        return;
-    }
-    if (freeze || statusFrozen()) return;
-    if (useKinemo) body_.setBool("hurt", flinch);
-    if (flinch) {
-        cancelAttack = true;
-        body_.moveWithGravity(-transform().forward() * 5.0f, dt);
-        return;
-    }
-    ape::Vec3 masterPos = master->transform.position();
-    if (allowFollowing && glm::length(masterPos - transform().position()) > kLeash) {
-        float dx = random().range(3.0f, 9.0f);
-        float dz = random().range(3.0f, 9.0f);
-        transform().setPosition(masterPos + ape::Vec3(dx, 0.4f, dz));
-    }
+    const float dt = time().deltaTime;
+    if (heldThisFrame(dt)) return;
+    putBackBesideMaster();
     if (searchEnemy || !followTarget) FindClosest();
     if (!allowFollowing) {
         setStanding();
         return;
     }
-
-    const ape::Vec3 here = transform().position();
     switch (followState) {
-    case AIStatef::Moving: {
-        // A target gone with no enemy left to take its place: go back to the master.
-        if (!followTarget) {
-            followState = AIStatef::FollowMaster;
-            setRunning();
-            break;
-        }
-        ape::Vec3 there = followTarget->transform.position();
-        masterDistance = glm::length(GetMasterPosition() - here);
-        float d = glm::length(there - here);
-        if (masterDistance > detectRange + 5) {
-            followState = AIStatef::FollowMaster;
-            setRunning();
-        } else if (d <= approachDistance) {
-            followState = AIStatef::Pausing;
-            setStanding();
-            if (followTarget->tag != "Player" && !isMaster(followTarget.get())) {
-                startAttack();
-                ape::log("Attacking");
-            }
-        } else if (d >= lostSight) {
-            if (status_) status_->health = status_->maxHealth;
-            followState = AIStatef::Idle;
-            setStanding();
-        } else {
-            body_.move(transform().forward() * speed * dt);
-            face(followTarget.get());
-        }
+    case AIStatef::Moving:
+        updateMoving(dt);
         break;
-    }
     case AIStatef::Pausing:
-        if (!followTarget) {
-            followState = AIStatef::FollowMaster;
-            setRunning();
-            break;
-        }
-        face(followTarget.get());
-        distance = glm::length(GetDestination() - transform().position());
-        masterDistance = glm::length(GetMasterPosition() - transform().position());
-        if (masterDistance > kPausingLeash) {
-            followState = AIStatef::FollowMaster;
-            setRunning();
-        } else if (distance > approachDistance + 10) {
-            followState = AIStatef::Moving;
-            setRunning();
-        }
+        updatePausing();
         break;
     case AIStatef::Escape:
         break;
     case AIStatef::Idle:
-        if (followTarget) {
-            ape::Vec3 there = followTarget->transform.position();
-            distance = glm::length(GetDestination() - here);
-            if (std::abs(there.y - here.y) <= 4.0f && distance < detectRange) {
-                followState = AIStatef::Moving;
-                setRunning();
-                break;
-            }
-        }
-        masterDistance = glm::length(GetMasterPosition() - here);
-        if (masterDistance > maxMasterDistance) {
-            followState = AIStatef::FollowMaster;
-            setRunning();
-        }
+        updateIdle();
         break;
     case AIStatef::FollowMaster:
-        if (glm::length(masterPos - here) <= minMasterDistance) {
-            followState = AIStatef::Idle;
-            setStanding();
-        } else {
-            body_.move(transform().forward() * speed * dt);
-            face(master.get());
-        }
+        updateFollowMaster(dt);
         break;
+    }
+}
+
+// An ally whose master is gone dies once.
+void AIfriendC::dieWithoutMaster() {
+    if (died_) return;
+    died_ = true;
+    if (status_)
+        status_->Death();
+    else
+        world().destroy(&gameObject());
+}
+
+// A dashing swing, a frozen combo or a knock-back moves the ally (or holds it) instead of its state.
+bool AIfriendC::heldThisFrame(float dt) {
+    if (meleefwd && !statusFrozen()) {
+        body_.move(transform().forward() * 5.0f * dt);
+        return true;
+    }
+    if (freeze || statusFrozen()) return true;
+    if (useKinemo) body_.setBool("hurt", flinch);
+    if (flinch) {
+        cancelAttack = true;
+        body_.moveWithGravity(-transform().forward() * 5.0f, dt);
+        return true;
+    }
+    return false;
+}
+
+// Strayed too far from a master it follows: put back a few units from it.
+void AIfriendC::putBackBesideMaster() {
+    ape::Vec3 masterPos = master->transform.position();
+    if (!allowFollowing || glm::length(masterPos - transform().position()) <= kLeash) return;
+    float dx = random().range(3.0f, 9.0f);
+    float dz = random().range(3.0f, 9.0f);
+    transform().setPosition(masterPos + ape::Vec3(dx, 0.4f, dz));
+}
+
+// Going for the target: attack in reach, give up when it is far away or the master is.
+void AIfriendC::updateMoving(float dt) {
+    // A target gone with no enemy left to take its place: go back to the master.
+    if (!followTarget) {
+        followState = AIStatef::FollowMaster;
+        setRunning();
+        return;
+    }
+    const ape::Vec3 here = transform().position();
+    ape::Vec3 there = followTarget->transform.position();
+    masterDistance = glm::length(GetMasterPosition() - here);
+    float d = glm::length(there - here);
+    if (masterDistance > detectRange + 5) {
+        followState = AIStatef::FollowMaster;
+        setRunning();
+    } else if (d <= approachDistance) {
+        followState = AIStatef::Pausing;
+        setStanding();
+        if (followTarget->tag != "Player" && !isMaster(followTarget.get())) {
+            startAttack();
+            ape::log("Attacking");
+        }
+    } else if (d >= lostSight) {
+        if (status_) status_->health = status_->maxHealth;
+        followState = AIStatef::Idle;
+        setStanding();
+    } else {
+        body_.move(transform().forward() * speed * dt);
+        face(followTarget.get());
+    }
+}
+
+// At the target: keep facing it; follow it when it moves off, go back when the master is far.
+void AIfriendC::updatePausing() {
+    if (!followTarget) {
+        followState = AIStatef::FollowMaster;
+        setRunning();
+        return;
+    }
+    face(followTarget.get());
+    distance = glm::length(GetDestination() - transform().position());
+    masterDistance = glm::length(GetMasterPosition() - transform().position());
+    if (masterDistance > kPausingLeash) {
+        followState = AIStatef::FollowMaster;
+        setRunning();
+    } else if (distance > approachDistance + 10) {
+        followState = AIStatef::Moving;
+        setRunning();
+    }
+}
+
+// Standing by: go for a target in range on about the same level, or after a master that left.
+void AIfriendC::updateIdle() {
+    const ape::Vec3 here = transform().position();
+    if (followTarget) {
+        ape::Vec3 there = followTarget->transform.position();
+        distance = glm::length(GetDestination() - here);
+        if (std::abs(there.y - here.y) <= 4.0f && distance < detectRange) {
+            followState = AIStatef::Moving;
+            setRunning();
+            return;
+        }
+    }
+    masterDistance = glm::length(GetMasterPosition() - here);
+    if (masterDistance > maxMasterDistance) {
+        followState = AIStatef::FollowMaster;
+        setRunning();
+    }
+}
+
+// Running after the master until close enough to stand by.
+void AIfriendC::updateFollowMaster(float dt) {
+    if (glm::length(master->transform.position() - transform().position()) <= minMasterDistance) {
+        followState = AIStatef::Idle;
+        setStanding();
+    } else {
+        body_.move(transform().forward() * speed * dt);
+        face(master.get());
     }
 }
 

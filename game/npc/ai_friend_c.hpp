@@ -3,6 +3,7 @@
 // nearest enemy every few seconds, fights in combos (with a short dash per swing if told to), is
 // pushed back by hits, and is put back beside its master when it strays too far.
 #include "game/npc/npc_body.hpp"
+#include "game/status/seams.hpp"
 #include "platform/core/world.hpp"
 
 #include <string>
@@ -16,7 +17,7 @@ namespace game {
 
 class StatusC;
 
-class AIfriendC : public ape::Behaviour {
+class AIfriendC : public ape::Behaviour, public PetBrain {
     APE_TYPE(AIfriendC)
   public:
     enum class AIStatef { Moving, Pausing, Escape, Idle, FollowMaster };
@@ -65,6 +66,7 @@ class AIfriendC : public ape::Behaviour {
     bool meleefwd = false;
 
     void Flinch(ape::Vec3 dir);
+    void setMaster(ape::GameObject* m) override { master = m; }
 
     void onStart() override;
     void onUpdate() override;
@@ -75,6 +77,15 @@ class AIfriendC : public ape::Behaviour {
     ape::Ref<StatusC> status_;
     bool comboRunning_ = false;
     bool died_ = false;
+
+    // The frame, one method per state.
+    void dieWithoutMaster();
+    bool heldThisFrame(float dt);
+    void putBackBesideMaster();
+    void updateMoving(float dt);
+    void updatePausing();
+    void updateIdle();
+    void updateFollowMaster(float dt);
 
     ape::Vec3 GetDestination() const;
     ape::Vec3 GetMasterPosition() const;

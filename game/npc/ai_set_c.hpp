@@ -2,6 +2,7 @@
 // The enemy brain of guards and police: waits, notices the player, chases it, attacks in cycles,
 // is pushed back by hits, gives up and heals. A flee switch makes it back away instead.
 #include "game/npc/npc_body.hpp"
+#include "game/status/seams.hpp"
 #include "platform/core/world.hpp"
 
 #include <string>
@@ -15,7 +16,7 @@ namespace game {
 
 class StatusC;
 
-class AIsetC : public ape::Behaviour {
+class AIsetC : public ape::Behaviour, public ChaseTarget {
     APE_TYPE(AIsetC)
   public:
     enum class AIState { Moving, Pausing, Idle, Patrol };
@@ -57,6 +58,7 @@ class AIsetC : public ape::Behaviour {
     float yPos = 0;
 
     void Flinch(ape::Vec3 dir);
+    void setFollowTarget(ape::GameObject* target) override { followTarget = target; }
     void enemyRunAway();
     void ActivateSkill(ape::GameObject* skill, float castTime, float delay, std::string anim, float dist);
     ape::Routine UseSkill(ape::GameObject* skill, float castTime, float delay, std::string anim, float dist);

@@ -1,14 +1,16 @@
 #include "game/player/attack_trigger_c.hpp"
 
 #include "game/player/character_motor_c.hpp"
-#include "game/player/links.hpp"
 #include "game/player/player_kinemo_animation_c.hpp"
+#include "game/player/seams.hpp"
 #include "game/status/bullet_status_c.hpp"
 #include "game/status/status_c.hpp"
+#include "game/status/weapon_switch.hpp"
 #include "game/vehicles/tps_camera_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/log/log.hpp"
+#include "platform/touch/touch.hpp"
 
 namespace game {
 
@@ -99,8 +101,42 @@ void AttackTriggerC::onCreate() {
         if (const ape::Template* t = world().findTemplate("Melee")) attackPrefab = {t, t->name};
     if (!bulletPrefab.ptr)
         if (const ape::Template* t = world().findTemplate("BulletC")) bulletPrefab = {t, t->name};
-    if (ape::GameObject* minimap = world().findWithTag("Minimap"))
-        links::minimapFollow(minimap, &gameObject());
+    followOnMinimap();
+}
+
+// The map on the minimap switch's camera follows the player; a map on the tagged object itself
+// also counts.
+void AttackTriggerC::followOnMinimap() {
+    ape::GameObject* tagged = world().findWithTag("Minimap");
+    if (!tagged) return;
+    auto* minimapSwitch = ape::seamOn<MinimapCamera>(tagged, *this);
+    ape::GameObject* cam = minimapSwitch ? minimapSwitch->minimapCamera() : nullptr;
+    for (ape::GameObject* o : {cam, tagged})
+        if (auto* map = o ? o->getInChildren<ape::Minimap>(true) : nullptr) {
+            map->setTarget(&gameObject());
+            return;
+        }
+}
+
+void AttackTriggerC::holdWeapon(ape::GameObject* point, bool burstFire, ape::GameObject* muzzleFlash) {
+    attackPoint = point;
+    burst = burstFire;
+    muzzle = muzzleFlash;
+}
+
+void AttackTriggerC::setFirstSwing(const ape::AnimClipRef& clip) {
+    if (attackCombo.empty()) attackCombo.resize(1);
+    attackCombo[0] = clip;
+}
+
+void AttackTriggerC::setFirstVoice(const ape::SoundRef& voice) {
+    if (attackVoice.empty()) attackVoice.resize(1);
+    attackVoice[0] = voice;
+}
+
+void AttackTriggerC::setAttackObject(const ape::TemplateRef& shot) {
+    attackPrefab = shot;
+    bulletPrefab = shot;
 }
 
 void AttackTriggerC::onDisable() {
@@ -132,7 +168,10 @@ void AttackTriggerC::onUpdate() {
     } else if (input().getKeyDown("Escape")) {
         // The back key opens the pause window, which can also resume; with no mission manager it
         // only stops the clock.
-        if (!links::pauseMenu(links::questManager(world()))) world().setTimeScale(t.timeScale == 1 ? 0 : 1);
+        if (auto* hud = ape::findSeam<MissionHud>(world()))
+            hud->PauseMenu();
+        else
+            world().setTimeScale(t.timeScale == 1 ? 0 : 1);
     }
 }
 
@@ -179,7 +218,7 @@ void AttackTriggerC::meleeMode() {
     applyZoom();
     if (playerCam)
         if (auto* cam = playerCam->getInChildren<TPSCameraC>(true)) cam->melee();
-    links::rifleToMelee(&gameObject());
+    if (auto* weapons = get<WeaponSwitch>()) weapons->rifleToMelee();
 }
 
 void AttackTriggerC::WhileAttackSet(int value) {

@@ -2,6 +2,7 @@
 // The attack component of the player: aim mode and the camera points, the knock-back when hit,
 // the pause key, and the player's own attacks (a melee combo of up to three swings, or rifle
 // shots in aim mode) created as attack objects at the attack point.
+#include "game/status/seams.hpp"
 #include "platform/core/world.hpp"
 
 #include <string>
@@ -12,7 +13,7 @@ namespace game {
 class CharacterMotorC;
 class StatusC;
 
-class AttackTriggerC : public ape::Behaviour {
+class AttackTriggerC : public ape::Behaviour, public WeaponLoadout, public PlayerCamera {
     APE_TYPE(AttackTriggerC)
   public:
     // How the ape moves while it swings.
@@ -79,6 +80,14 @@ class AttackTriggerC : public ape::Behaviour {
     ape::Routine MeleeCombo();
     ape::Routine Shoot();
 
+    // What weapon switching hands over.
+    void holdWeapon(ape::GameObject* point, bool burstFire, ape::GameObject* muzzleFlash) override;
+    void setFirstSwing(const ape::AnimClipRef& clip) override;
+    void setFirstVoice(const ape::SoundRef& voice) override;
+    void setAttackObject(const ape::TemplateRef& shot) override;
+    ape::GameObject* attackModel() const override { return mainModel.get(); }
+    ape::GameObject* ownCamera() const override { return playerCam.get(); }
+
     // The input that counts as the attack button this frame.
     static bool attackPressed(const ape::Input& in);
 
@@ -87,6 +96,7 @@ class AttackTriggerC : public ape::Behaviour {
     void onDisable() override;
 
   private:
+    void followOnMinimap();
     void applyZoom();
     void setControl();
     ape::GameObject* createAttack(const ape::TemplateRef& prefab, ape::GameObject* at);

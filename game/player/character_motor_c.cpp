@@ -1,7 +1,8 @@
 #include "game/player/character_motor_c.hpp"
 
-#include "game/player/links.hpp"
+#include "game/player/controller_body.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/physics.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,7 @@ bool CharacterMotorC::isSliding() const {
 
 void CharacterMotorC::onCreate() {
     if (body_) return;
-    ownBody_ = links::characterBodyOf(gameObject());
+    if (auto* cc = get<ape::CharacterController>()) ownBody_ = makeControllerBody(*cc);
     body_ = ownBody_.get();
     if (!body_) ape::log("CharacterMotorC on ", gameObject().name, ": no character controller to move");
 }

@@ -1,7 +1,7 @@
 #include "game/player/dogsactive.hpp"
 
-#include "game/mission/process_wide.hpp"
-#include "game/mission/scene_calls.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/common/scene_calls.hpp"
 #include "game/player/attack_trigger_c.hpp"
 #include "game/player/player_kinemo_animation_c.hpp"
 #include "game/vehicles/vehicle_camera.hpp"

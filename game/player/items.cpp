@@ -1,6 +1,6 @@
 #include "game/player/items.hpp"
 
-#include "game/player/links.hpp"
+#include "game/common/seams.hpp"
 #include "platform/log/log.hpp"
 
 namespace game {
@@ -39,7 +39,15 @@ void ItemsManager::EnableItem(int index, ape::GameObject* item, ape::GameObject*
         return;
     }
     held->setActive(true);
-    if (manager) links::showNext(manager, item);
+    if (!manager) return;
+    if (auto* chain = ape::seamOn<DestinationChain>(manager, *this)) chain->showNext(item);
+}
+
+std::vector<ape::GameObject*> PlayerInventory::holsters() const {
+    std::vector<ape::GameObject*> out;
+    for (auto& h : holster)
+        out.push_back(h.get());
+    return out;
 }
 
 void ItemsManager::DisableItem(int index) {

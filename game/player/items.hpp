@@ -1,6 +1,7 @@
 #pragma once
 // Small data behaviours of the interaction objects: what a pick-up is, the hand-held items and
 // weapon lists of a player model, and a store item's record.
+#include "game/status/seams.hpp"
 #include "platform/core/world.hpp"
 
 #include <string>
@@ -28,11 +29,13 @@ class ItemsManager : public ape::Behaviour {
     void DisableItem(int index);
 };
 
-class PlayerInventory : public ape::Behaviour {
+class PlayerInventory : public ape::Behaviour, public HolsterRack {
     APE_TYPE(PlayerInventory)
   public:
     std::vector<ape::Ref<ape::GameObject>> weapons;
     std::vector<ape::Ref<ape::GameObject>> holster;
+
+    std::vector<ape::GameObject*> holsters() const override;
 };
 
 class ItemEntity : public ape::Behaviour {

@@ -1,15 +1,20 @@
 #include "game/player/player_input_controller_c.hpp"
 
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
+#include "game/common/helpers.hpp"
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/npc/ai_friend_c.hpp"
+#include "game/npc/seams.hpp"
 #include "game/player/attack_trigger_c.hpp"
 #include "game/player/character_motor_c.hpp"
+#include "game/player/dogsactive.hpp"
 #include "game/player/items.hpp"
-#include "game/player/links.hpp"
 #include "game/player/move_input.hpp"
 #include "game/player/player_kinemo_animation_c.hpp"
 #include "game/status/new_health_bar_c.hpp"
 #include "game/status/status_c.hpp"
+#include "game/status/weapon_switch.hpp"
+#include "game/vehicles/seams.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/store/settings_store.hpp"
@@ -17,6 +22,14 @@
 #include <algorithm>
 
 namespace game {
+
+namespace {
+// The visible model of the mate's ally brain; the mate itself when it has none.
+ape::GameObject* allyModel(ape::GameObject& mate) {
+    auto* brain = mate.get<AIfriendC>();
+    return brain && brain->mainModel ? brain->mainModel.get() : &mate;
+}
+} // namespace
 
 APE_REGISTER(PlayerInputControllerC, t) {
     using C = PlayerInputControllerC;
@@ -67,7 +80,19 @@ StatusC* PlayerInputControllerC::status() const {
     return get<StatusC>();
 }
 ape::GameObject* PlayerInputControllerC::hub() const {
-    return questM ? &questM->gameObject() : nullptr;
+    return questM.object();
+}
+dogsactive* PlayerInputControllerC::selector() const {
+    ape::GameObject* h = hub();
+    return h ? h->get<dogsactive>() : nullptr;
+}
+MissionEvents* PlayerInputControllerC::mission() {
+    if (!questM) questM = ape::findSeam<MissionEvents>(*this);
+    return questM.get();
+}
+FoodCollection* PlayerInputControllerC::collection() {
+    if (!colQuest) colQuest = ape::findSeam<FoodCollection>(*this);
+    return colQuest.get();
 }
 
 void PlayerInputControllerC::onCreate() {
@@ -82,8 +107,8 @@ void PlayerInputControllerC::onCreate() {
     if (!mainModel)
         if (StatusC* s = status()) mainModel = s->mainModel;
     if (AttackTriggerC* a = attack()) useKinemo = a->useKinemo;
-    questM = links::questManager(world());
-    colQuest = links::collectionQuest(world());
+    questM = ape::findSeam<MissionEvents>(world());
+    colQuest = ape::findSeam<FoodCollection>(world());
 }
 
 void PlayerInputControllerC::onDisable() {
@@ -202,11 +227,11 @@ void PlayerInputControllerC::disableFpsCam() {
 // ---- Trigger contacts
 
 void PlayerInputControllerC::onTriggerEnter(ape::Collider& other) {
-    if (ape::GameObject* o = links::colliderObject(other)) triggerEnter(*o);
+    triggerEnter(colliderObject(other));
 }
 
 void PlayerInputControllerC::onTriggerExit(ape::Collider& other) {
-    if (ape::GameObject* o = links::colliderObject(other)) triggerExit(*o);
+    triggerExit(colliderObject(other));
 }
 
 void PlayerInputControllerC::triggerEnter(ape::GameObject& other) {
@@ -214,57 +239,67 @@ void PlayerInputControllerC::triggerEnter(ape::GameObject& other) {
     const std::string tag = other.tag;
     const std::string name = other.name;
 
-    if (tag == "Vehicle" || tag == "Bike") links::onTriggerVehicle(hub(), &other, true);
+    if (tag == "Vehicle" || tag == "Bike")
+        if (auto* driving = onHub<VehicleDriving>()) driving->OnTriggerVehicle(&other, true);
     if (!keep) return;
     if (tag == "NavPoint") {
         other.setActive(false);
         world().destroy(&other);
     }
-    if (tag == "Interact") links::interactActivate(hub(), &other);
-    if (tag == "Area") links::enableArea(&other, 1);
+    if (tag == "Interact")
+        if (auto* interaction = onHub<InteractionHub>()) interaction->OnInteractActivate(&other, hub());
+    if (tag == "Area")
+        if (auto* area = ape::seamOn<AreaSwitch>(&other, *this)) area->EnableArea(1);
     if (tag == "PickUp") {
         other.setActive(false);
         ape::Vec3 p = other.transform.position();
         transform().lookAt({p.x, transform().position().y, p.z});
         if (name == "Rifle(Clone)") {
-            if (ape::GameObject* panel = links::panelInteract(questM.get())) panel->setActive(true);
+            auto* objects = onHub<MissionObjects>();
+            if (ape::GameObject* panel = objects ? objects->interactPanel() : nullptr) panel->setActive(true);
             if (AttackTriggerC* a = attack()) a->changeWeaponMode();
         }
         if (useKinemo) {
             if (PlayerKinemoAnimationC* d = driver()) d->PlayPickUpAnim();
-            links::stopJoystick(hub(), false);
+            if (dogsactive* dogs = selector()) dogs->StopJoystick(false);
             start(picked(keep), "picked");
         }
     }
     if (name == "Destination" && keep) {
         other.setActive(false);
-        links::reached(questM.get(), "Destination");
-        links::playPickObjectSound(hub());
+        if (MissionEvents* m = mission()) m->reached("Destination");
+        playPickObjectSound(hub(), *this);
     }
     if (tag == "Food" && keep) {
-        links::gotOne(colQuest.get(), &other);
-        links::consumed(questM.get(), "Food");
+        if (FoodCollection* c = collection()) c->gotOne(&other);
+        if (MissionEvents* m = mission()) m->consumed("Food");
         if (keep) world().destroy(keep.get());
     }
 }
 
 void PlayerInputControllerC::triggerExit(ape::GameObject& other) {
-    if (other.tag == "Area") links::enableArea(&other, 0);
-    if (other.tag == "Interact") links::interactDeactivate(hub());
-    if (other.tag == "Vehicle" || other.tag == "Bike") links::onTriggerVehicle(hub(), &other, false);
+    if (other.tag == "Area")
+        if (auto* area = ape::seamOn<AreaSwitch>(&other, *this)) area->EnableArea(0);
+    if (other.tag == "Interact")
+        if (auto* interaction = onHub<InteractionHub>()) interaction->OnInteractDeactivate();
+    if (other.tag == "Vehicle" || other.tag == "Bike")
+        if (auto* driving = onHub<VehicleDriving>()) driving->OnTriggerVehicle(&other, false);
 }
 
 // ---- Picking up
 
 void PlayerInputControllerC::checkIfFoodQuest() {
+    MissionEvents* m = mission();
+    if (!m) return;
     int quest = store().getInt(keys::Quest);
-    if (quest == 3 || quest == 12) links::consumed(questM.get(), "Apple");
+    if (quest == 3 || quest == 12) m->consumed("Apple");
     // The first hungry mission counts the meat it eats.
-    if (links::runningQuestId(questM.get()) == 1) links::consumed(questM.get(), "Meat");
+    if (m->getQuestID() == 1) m->consumed("Meat");
 }
 
 void PlayerInputControllerC::checkIfPickObjectQuest() {
-    if (store().getInt(keys::Quest) == 4) links::consumed(questM.get(), "Log");
+    if (store().getInt(keys::Quest) != 4) return;
+    if (MissionEvents* m = mission()) m->consumed("Log");
 }
 
 ape::Routine PlayerInputControllerC::picked(ape::Ref<ape::GameObject> pickedObject) {
@@ -288,29 +323,32 @@ ape::Routine PlayerInputControllerC::picked(ape::Ref<ape::GameObject> pickedObje
     }
     if (typeOf() && typeOf()->itemType == ItemType::Ingredient) co_await ape::waitSeconds(1);
     if (typeOf() && typeOf()->itemType == ItemType::Weapon) {
-        links::saveWeapon(&gameObject(), typeOf()->itemID);
-        for (ape::GameObject* w : links::weaponsOnHand(&gameObject()))
-            if (w) w->setActive(w->name == pickedObject->name);
+        if (auto* weapons = get<WeaponSwitch>()) {
+            weapons->saveWeapon(typeOf()->itemID);
+            for (ape::GameObject* w : weapons->weaponsOnHand)
+                if (w) w->setActive(w->name == pickedObject->name);
+        }
         co_await ape::waitSeconds(1);
     }
     if (typeOf() && typeOf()->itemType == ItemType::OnHand) {
         const std::string& n = pickedObject->name;
         int index = n == "Book1" ? 0 : n == "Test" ? 1 : n == "Bag" ? 2 : -1;
         if (index >= 0) {
-            std::vector<ape::GameObject*> models = links::squad1Models(hub());
+            dogsactive* dogs = selector();
             std::size_t k = static_cast<std::size_t>(process::gameplay.count);
-            ape::GameObject* model = k < models.size() ? models[k] : nullptr;
+            ape::GameObject* model =
+                dogs && k < dogs->squad1Models.size() ? dogs->squad1Models[k].get() : nullptr;
             if (auto* items = model ? model->get<ItemsManager>() : nullptr)
                 items->EnableItem(index, pickedObject.get(), hub());
         }
-        links::playPickObjectSound(hub());
+        playPickObjectSound(hub(), *this);
     }
     if (typeOf() && typeOf()->itemType == ItemType::Object) {
-        links::targetKilled(questM.get(), pickedObject->name);
-        links::playPickObjectSound(hub());
+        if (MissionEvents* m = mission()) m->targetKilled(pickedObject->name);
+        playPickObjectSound(hub(), *this);
     }
     if (pickedObject) world().destroy(pickedObject.get());
-    links::resumeJoystick(hub());
+    if (dogsactive* dogs = selector()) dogs->ResumeJoystick();
 }
 
 // ---- Sleeping
@@ -328,18 +366,18 @@ ape::Routine PlayerInputControllerC::SleepRoutine() {
 
     moveSleep = false;
     if (PlayerKinemoAnimationC* d = driver()) d->PlaySleepAnim();
-    if (mate) playStateOn(links::allyModel(mate.get()), "S_Going_asleep");
-    links::hideGUI(questM.get());
+    if (mate) playStateOn(allyModel(*mate), "S_Going_asleep");
+    if (auto* hud = onHub<MissionHud>()) hud->hideGUI();
     auto* meters = get<NewHealthBarC>();
     if (meters) meters->allowHunger = false;
     co_await ape::waitSeconds(10);
 
     if (PlayerKinemoAnimationC* d = driver()) d->PlayWakeAnim();
-    if (mate) playStateOn(links::allyModel(mate.get()), "S_Waking_up");
+    if (mate) playStateOn(allyModel(*mate), "S_Waking_up");
     co_await ape::waitSeconds(3);
 
     if ((meters = get<NewHealthBarC>())) meters->allowHunger = true;
-    links::showGUI(questM.get());
+    if (auto* hud = onHub<MissionHud>()) hud->showGUI();
     sleeping_ = false;
 }
 

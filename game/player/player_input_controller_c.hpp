@@ -2,6 +2,8 @@
 // The player controller: movement, jumping and sprinting from the input; the reactions to trigger
 // contacts (vehicles, interaction points, areas, pick-ups, destinations, food); picking things up,
 // eating and sleeping.
+#include "game/common/seams.hpp"
+#include "game/player/seams.hpp"
 #include "platform/core/world.hpp"
 
 #include <string>
@@ -14,6 +16,7 @@ namespace game {
 
 class AttackTriggerC;
 class CharacterMotorC;
+class dogsactive;
 class PlayerKinemoAnimationC;
 class StatusC;
 
@@ -45,8 +48,8 @@ class PlayerInputControllerC : public ape::Behaviour {
     ape::Ref<ape::GameObject> maleSleepPos, femaleSleepPos;
     ape::Ref<ape::GameObject> mate;
     bool moveSleep = false;
-    ape::Ref<ape::Behaviour> questM;   // the mission manager
-    ape::Ref<ape::Behaviour> colQuest; // the collection side quest
+    ape::Seam<MissionEvents> questM;    // the mission manager
+    ape::Seam<FoodCollection> colQuest; // the collection side quest
     ape::Ref<CharacterMotorC> motor;
     ape::Ref<ape::CharacterController> controller;
     bool eats = false;
@@ -85,6 +88,13 @@ class PlayerInputControllerC : public ape::Behaviour {
     bool touchedGround() const;
     void endSprint();
     ape::GameObject* hub() const; // the mission manager's object
+    dogsactive* selector() const; // the active-model selector on it
+    // The mission manager and the side quest, looked up again (and missed once in the log) when
+    // they were not there at creation.
+    MissionEvents* mission();
+    FoodCollection* collection();
+    // A seam on the mission manager's object; a missing one is said once in the log.
+    template <class I> I* onHub() const { return ape::seamOn<I>(hub(), *this); }
     AttackTriggerC* attack() const;
     PlayerKinemoAnimationC* driver() const;
     StatusC* status() const;

@@ -1,10 +1,8 @@
 #include "game/player/player_switching.hpp"
 
-#include "game/mission/outside.hpp"
-#include "game/mission/quest_manager.hpp"
-#include "game/mission/scene_calls.hpp"
+#include "game/common/helpers.hpp"
+#include "game/common/scene_calls.hpp"
 #include "game/player/dogsactive.hpp"
-#include "game/story/cutscenes.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/collider.hpp"
@@ -60,7 +58,7 @@ APE_REGISTER(PlayerSwitching, t) {
 // ---- SwitcherC
 
 void SwitcherC::onCreate() {
-    if (!questManager) questManager = world().findFirst<QuestManager>();
+    if (!questManager) questManager = ape::findSeam<MissionEvents>(world());
 }
 
 void SwitcherC::onTriggerEnter(ape::Collider& other) {
@@ -75,13 +73,14 @@ void SwitcherC::Reach() {
 
 ape::Routine SwitcherC::switchRoutine() {
     if (fade) {
-        if (ape::GameObject* screen = questManager ? questManager->fader.get() : nullptr) {
+        auto* objects = ape::seamOn<MissionObjects>(questManager.object());
+        if (ape::GameObject* screen = objects ? objects->screenFader() : nullptr) {
             screen->setActive(true);
-            if (auto* f = screen->get<Fader>()) f->ExecuteFading();
+            if (auto* f = ape::seamOn<ScreenFade>(screen, *this)) f->ExecuteFading();
         }
         co_await ape::waitSeconds(1);
     }
-    if (questManager) outside::playPickObjectSound(&questManager->gameObject());
+    if (questManager) playPickObjectSound(questManager.object(), *this);
     Reached();
 }
 
@@ -90,8 +89,8 @@ void SwitcherC::Reached() {
         fx::show(o, true);
     for (auto& o : disableObject)
         fx::show(o, false);
-    if (QuestManager* m = questManager.get()) {
-        if (auto* switching = m->get<PlayerSwitching>()) switching->SwitchPlayer();
+    if (MissionEvents* m = questManager.get()) {
+        if (auto* switching = questManager.object()->get<PlayerSwitching>()) switching->SwitchPlayer();
         m->reached(gameObject().name);
     } else {
         ape::log("SwitcherC ", gameObject().name, ": no QuestManager to report the switch to");

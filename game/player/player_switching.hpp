@@ -1,5 +1,6 @@
 #pragma once
 // One mission walks the player through a sequence of models and places; switch points advance it.
+#include "game/common/seams.hpp"
 #include "platform/core/object.hpp"
 
 #include <vector>
@@ -7,7 +8,6 @@
 namespace game {
 
 class dogsactive;
-class QuestManager;
 
 class PlayerSwitching : public ape::Behaviour {
     APE_TYPE(PlayerSwitching)
@@ -26,7 +26,7 @@ class PlayerSwitching : public ape::Behaviour {
 class SwitcherC : public ape::Behaviour {
     APE_TYPE(SwitcherC)
   public:
-    ape::Ref<QuestManager> questManager;
+    ape::Seam<MissionEvents> questManager;
     std::vector<ape::Ref<ape::GameObject>> enableObject;
     std::vector<ape::Ref<ape::GameObject>> disableObject;
     bool fade = false;

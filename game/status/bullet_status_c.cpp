@@ -1,5 +1,6 @@
 #include "game/status/bullet_status_c.hpp"
 
+#include "game/common/helpers.hpp"
 #include "game/status/arith.hpp"
 #include "game/status/glue.hpp"
 #include "game/status/status_c.hpp"

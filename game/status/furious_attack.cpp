@@ -1,11 +1,9 @@
 #include "game/status/furious_attack.hpp"
 
-#include "game/status/mission_link.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/camera/camera.hpp"
-#include "platform/core/by_name.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics.hpp"
 
@@ -18,7 +16,12 @@ ape::Animation* legacyClips(const ape::Ref<ape::GameObject>& model) {
 } // namespace
 
 void FuriousAttack::onCreate() {
-    questM = mission_link::find(world());
+    questM = ape::findSeam<MissionHud>(world());
+}
+
+MissionHud* FuriousAttack::hud() {
+    if (!questM) questM = ape::findSeam<MissionHud>(*this);
+    return questM.get();
 }
 
 void FuriousAttack::showTargets() {
@@ -43,7 +46,10 @@ void FuriousAttack::resolvePlayer() {
 
 void FuriousAttack::onUpdate() {
     if (startFollow) resolvePlayer();
-    if (enableAttack && input().getMouseButtonDown(0)) tryTap();
+    // A click on the desktop, a finger on a touch screen.
+    if (enableAttack && input().getMouseButtonDown(0)) tryTap(input().mousePosition());
+    for (const ape::Touch& t : input().touches())
+        if (enableAttack && t.phase == ape::Touch::Phase::Began) tryTap(t.position);
     if (!rotate) return;
     if (!PreyObject && !biting_) {
         ape::log("FuriousAttack on ", gameObject().name, ": the prey is gone, the charge ends");
@@ -58,11 +64,11 @@ void FuriousAttack::onUpdate() {
     chargeStep();
 }
 
-void FuriousAttack::tryTap() {
+void FuriousAttack::tryTap(ape::Vec2 screenPoint) {
     ape::Camera* cam = MainCam ? MainCam->get<ape::Camera>() : nullptr;
     if (!cam) cam = ape::Camera::main(world());
     if (!cam) return;
-    ape::Ray ray = cam->screenPointToRay(input().mousePosition());
+    ape::Ray ray = cam->screenPointToRay(screenPoint);
     // Enemies moved since the last physics step are tapped where they are shown.
     ape::PhysicsWorld& physics = ape::PhysicsWorld::of(world());
     physics.syncTransforms();
@@ -74,7 +80,7 @@ void FuriousAttack::tryTap() {
     rotate = true;
     if (ActionCamera) ActionCamera->setActive(true);
     if (MainCam) MainCam->setActive(false);
-    ape::byname::call(questM.get(), "hideGUI");
+    if (MissionHud* h = hud()) h->hideGUI();
     for (auto& e : Enemies)
         if (e)
             if (ape::GameObject* marker = e->findChild("target")) marker->setActive(false);
@@ -117,7 +123,7 @@ ape::Routine FuriousAttack::AttackCombo() {
     endCharge();
     if (PreyObject)
         if (auto* status = PreyObject->get<StatusC>()) status->Death();
-    ape::byname::call(questM.get(), "showGUI");
+    if (MissionHud* h = hud()) h->showGUI();
     start(BiteImageStay(), "BiteImageStay");
 }
 
@@ -145,7 +151,7 @@ void FuriousAttack::abandonCharge() {
     run = true;
     PreyObject = nullptr;
     if (MainCam) MainCam->setActive(true);
-    ape::byname::call(questM.get(), "showGUI");
+    if (MissionHud* h = hud()) h->showGUI();
 }
 
 // Deactivation stops the bite's routine, which would leave the whole scene in slow motion.

@@ -1,6 +1,7 @@
 #pragma once
 // The furious attack of a selectable player: the mission offers it, the player taps an enemy, the
 // ape charges it in slow motion under an orbiting action camera and kills it with a bite.
+#include "game/common/seams.hpp"
 #include "platform/core/world.hpp"
 
 #include <vector>
@@ -33,7 +34,7 @@ class FuriousAttack : public ape::Behaviour {
     bool run = true;
     bool rotate = false;
     bool startFollow = true;
-    ape::Ref<ape::Behaviour> questM;
+    ape::Seam<MissionHud> questM;
 
     void showTargets();
     ape::Routine AttackCombo();
@@ -44,8 +45,9 @@ class FuriousAttack : public ape::Behaviour {
     void onDisable() override;
 
   private:
+    MissionHud* hud(); // the mission manager's HUD, looked up again when it was not there
     void resolvePlayer();
-    void tryTap();
+    void tryTap(ape::Vec2 screenPoint);
     void chargeStep();
     void endCharge();
     void abandonCharge();

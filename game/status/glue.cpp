@@ -20,10 +20,6 @@ void makeKinematic(ape::GameObject& o) {
     if (auto* rb = o.get<ape::Rigidbody>()) rb->isKinematic = true;
 }
 
-ape::GameObject& colliderObject(ape::Collider& c) {
-    return c.gameObject();
-}
-
 bool ContactCount::enter(ape::GameObject& o) {
     std::erase_if(touching_, [](auto& t) { return !t.first; });
     for (auto& [ref, n] : touching_)

@@ -12,8 +12,6 @@ namespace game {
 void setPopupText(ape::GameObject& popup, const std::string& text);
 // Makes the object's rigid body kinematic, if it has one.
 void makeKinematic(ape::GameObject& o);
-// The object a contact came from.
-ape::GameObject& colliderObject(ape::Collider& c);
 
 // Trigger contacts arrive per pair of colliders; an object touching with two colliders must still
 // count as one entry. Counts the touching colliders per object.

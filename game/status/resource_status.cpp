@@ -1,5 +1,6 @@
 #include "game/status/resource_status.hpp"
 
+#include "game/common/helpers.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 

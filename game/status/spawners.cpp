@@ -1,10 +1,10 @@
 #include "game/status/spawners.hpp"
 
-#include "game/mission/process_wide.hpp"
+#include "game/common/process_wide.hpp"
 #include "game/status/bullet_status_c.hpp"
+#include "game/status/seams.hpp"
 #include "game/status/status_c.hpp"
-#include "platform/core/by_name.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 
 #include <algorithm>
@@ -12,18 +12,12 @@
 namespace game {
 
 namespace {
-// The attack component's main camera; the scene's kit names it Maincam, ours playerCam.
-ape::GameObject* attackComponentCamera(ape::Behaviour* attack) {
-    if (ape::GameObject* cam = ape::byname::objectField(attack, "Maincam")) return cam;
-    return ape::byname::objectField(attack, "playerCam");
-}
-
-// Pets of summoners whose attack component has no pet slot.
+// Each summoner's current pet, so that a new one replaces it.
 struct PetOf {
     ape::Ref<ape::GameObject> summoner;
     ape::Ref<ape::GameObject> pet;
 };
-std::vector<PetOf>& petsWithoutSlot() {
+std::vector<PetOf>& summonedPets() {
     static std::vector<PetOf> pets;
     return pets;
 }
@@ -39,7 +33,8 @@ void SpawnPlayerC::onStart() {
             existing->transform.setPosition(at->transform.position());
             existing->transform.setRotation(at->transform.rotation());
         }
-        if (ape::GameObject* own = attackComponentCamera(ape::byname::find(existing, "AttackTriggerC")))
+        auto* rig = ape::seamOn<PlayerCamera>(existing);
+        if (ape::GameObject* own = rig ? rig->ownCamera() : nullptr)
             for (ape::GameObject* cam : world().findAllWithTag("MainCamera"))
                 if (cam != own && !own->isChildOf(*cam)) world().destroy(cam);
         return;
@@ -53,7 +48,7 @@ void SpawnPlayerC::onStart() {
     mainCam = world().findWithTag("MainCamera");
     ape::Desktop::of(world()).lockCursor(true);
     for (ape::GameObject* e : world().findAllWithTag("Enemy"))
-        ape::byname::set(ape::byname::find(e, "AIsetC"), "followTarget", ape::Value::of(created));
+        if (auto* brain = ape::seamOn<ChaseTarget>(e)) brain->setFollowTarget(created);
 }
 
 // ---- SpawnPetC
@@ -66,14 +61,11 @@ void SpawnPetC::onStart() {
         world().destroy(&gameObject());
         return;
     }
-    ape::Behaviour* attack = ape::byname::find(summoner, "AttackTriggerC");
-    bool slot = ape::byname::hasField(attack, "pet");
-    auto& others = petsWithoutSlot();
-    std::erase_if(others, [](const PetOf& p) { return !p.summoner || !p.pet; });
-    auto mine = std::find_if(others.begin(), others.end(),
-                             [&](const PetOf& p) { return p.summoner.get() == summoner; });
-    ape::GameObject* previous =
-        slot ? ape::byname::objectField(attack, "pet") : (mine != others.end() ? mine->pet.get() : nullptr);
+    auto& pets = summonedPets();
+    std::erase_if(pets, [](const PetOf& p) { return !p.summoner || !p.pet; });
+    auto mine =
+        std::find_if(pets.begin(), pets.end(), [&](const PetOf& p) { return p.summoner.get() == summoner; });
+    ape::GameObject* previous = mine != pets.end() ? mine->pet.get() : nullptr;
     if (previous)
         if (auto* status = previous->get<StatusC>()) status->Death();
     if (!petPrefab) {
@@ -83,13 +75,11 @@ void SpawnPetC::onStart() {
     }
     ape::GameObject* pet = world().instantiate(
         *petPrefab.ptr, transform().position() + ape::Vec3(0, additionY, 0), summoner->transform.rotation());
-    ape::byname::set(ape::byname::find(pet, "AIfriendC"), "master", ape::Value::of(summoner));
-    if (slot)
-        ape::byname::set(attack, "pet", ape::Value::of(pet));
-    else if (mine != others.end())
+    if (auto* brain = ape::seamOn<PetBrain>(pet, *this)) brain->setMaster(summoner);
+    if (mine != pets.end())
         mine->pet = pet;
     else
-        others.push_back({summoner, pet});
+        pets.push_back({summoner, pet});
     world().destroy(&gameObject());
 }
 

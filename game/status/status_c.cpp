@@ -2,7 +2,6 @@
 
 #include "game/status/arith.hpp"
 #include "game/status/kit.hpp"
-#include "game/status/mission_link.hpp"
 #include "game/status/new_health_bar_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/log/log.hpp"
@@ -27,7 +26,7 @@ void StatusC::resist::reflect(ape::RecordBuilder<resist>& r) {
 }
 
 void StatusC::onStart() {
-    questM = mission_link::find(world());
+    questM = ape::findSeam<MissionEvents>(world());
     if (minimapMark) minimapMark->setActive(true);
 }
 
@@ -141,15 +140,15 @@ void StatusC::die(const std::string* reason) {
     ape::GameObject& self = gameObject();
     if (self.tag == "Player") {
         // Looked up at the first frame; a death before that looks again.
-        if (!questM) questM = mission_link::find(world());
-        if (reason)
-            mission_link::gameOver(questM.get(), *reason);
-        else
-            mission_link::gameOver(questM.get());
+        if (!questM) questM = ape::findSeam<MissionEvents>(*this);
+        if (questM && reason)
+            questM->GameOver(*reason);
+        else if (questM)
+            questM->GameOver();
     }
     if (!reason && self.name != "Player") {
-        questM = mission_link::find(world());
-        mission_link::targetKilled(questM.get(), self.name);
+        questM = ape::findSeam<MissionEvents>(*this);
+        if (questM) questM->targetKilled(self.name);
     }
     world().destroy(&self);
     if (!deathBody) {
@@ -170,11 +169,11 @@ void StatusC::Death(std::string deathReason) {
 
 void StatusC::FuriousKill(ape::GameObject* prey, ape::GameObject* /*deathModel*/) {
     if (!prey) return;
-    questM = mission_link::find(world());
+    questM = ape::findSeam<MissionEvents>(*this);
     std::string name = prey->name;
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    mission_link::targetKilled(questM.get(), name);
+    if (questM) questM->targetKilled(name);
     world().destroy(prey);
 }
 
@@ -343,8 +342,8 @@ void StatusC::SaveData() {
     };
     s.setInt("PreviousSave", 10);
     // Writing 0 here without a mission manager would throw away the stored mission.
-    if (auto id = mission_link::questId(questM ? questM.get() : mission_link::find(world())))
-        s.setInt("Quest", *id);
+    if (MissionEvents* m = questM ? questM.get() : ape::findSeam<MissionEvents>(world()))
+        s.setInt("Quest", m->getQuestID());
     else
         ape::log("SaveData: no mission manager, \"Quest\" left as it was");
     s.setString("TempName", characterName);

@@ -1,6 +1,7 @@
 #pragma once
 // The statistics record every combatant carries: where damage lands, healing, experience and
 // levels, death, the timed status effects and the character snapshot.
+#include "game/common/seams.hpp"
 #include "platform/core/world.hpp"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ class StatusC : public ape::Behaviour {
     int addHPpercent = 0;
     int addMPpercent = 0;
     ape::TemplateRef deathBody;
-    ape::Ref<ape::Behaviour> questM; // the scene's mission manager
+    ape::Seam<MissionEvents> questM; // the scene's mission manager
     std::string spawnPointName = "PlayerRespawn";
     int buffAtk = 0;
     int buffDef = 0;

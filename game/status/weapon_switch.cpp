@@ -1,8 +1,6 @@
 #include "game/status/weapon_switch.hpp"
 
-#include "game/status/mission_link.hpp"
 #include "game/status/status_c.hpp"
-#include "platform/core/by_name.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/touch/touch.hpp"
@@ -19,25 +17,23 @@ void WeaponSwitch::WeaponProperties::reflect(ape::RecordBuilder<WeaponProperties
 }
 
 void WeaponSwitch::onStart() {
-    attackTrigger = ape::byname::find(&gameObject(), "AttackTriggerC");
+    attackTrigger = ape::seamOn<WeaponLoadout>(&gameObject(), *this);
     if (!mainModel) {
         ape::log("<color=red> No Model assigned to Weapon Switch. Assign it from dogsactive script </color>");
         return;
     }
-    // The player object carries no separate holder of the manager: the scene's manager is it.
-    manager = ape::byname::find(&gameObject(), "Manager");
-    if (auto held = ape::byname::get(manager.get(), "questManager");
-        held && held->kind == ape::Kind::Behaviour)
-        manager = held->beh;
-    else
-        manager = mission_link::find(world());
-    if (ape::GameObject* model = ape::byname::objectField(attackTrigger.get(), "mainModel"))
+    // The mission manager this object's Manager link names; without a link, the scene's.
+    MissionObjects* m = nullptr;
+    if (auto* link = ape::seamOn<ManagerLink>(&gameObject()))
+        m = ape::seamOn<MissionObjects>(link->gameManager());
+    manager = m ? m : ape::findSeam<MissionObjects>(*this);
+    if (ape::GameObject* model = attackTrigger ? attackTrigger->attackModel() : nullptr)
         anim = model->getInChildren<ape::Animator>(true);
-    inventory = ape::byname::find(mainModel.get(), "PlayerInventory");
-    controls = ape::byname::objectField(manager.get(), "CFPP");
+    inventory = ape::seamOn<HolsterRack>(mainModel.get());
+    controls = manager ? manager->touchControls() : nullptr;
     if (inventory) {
         holsterWeapons.clear();
-        for (ape::GameObject* o : ape::byname::objectList(inventory.get(), "holster"))
+        for (ape::GameObject* o : inventory->holsters())
             holsterWeapons.emplace_back(o);
     }
     configured_ = true;
@@ -91,21 +87,14 @@ void WeaponSwitch::handToAttackComponent() {
         currentWeaponProperties.shotSound = wm->shotSound;
         currentWeaponProperties.shotAnimation = wm->shotAnimation;
     }
-    ape::Behaviour* at = attackTrigger.get();
+    WeaponLoadout* at = attackTrigger.get();
     if (!at) return;
     const WeaponProperties& p = currentWeaponProperties;
-    ape::byname::set(at, "attackPoint", ape::Value::of(p.attackPoint.get()));
-    ape::byname::set(at, "burst", ape::Value::of(p.fireType == FireType::Burst));
-    if (auto* status = at->gameObject().get<StatusC>()) status->atk = p.damage;
     bool flash = wm && wm->muzzleFlash;
-    ape::byname::set(at, "muzzle",
-                     ape::Value::of(flash ? p.muzzleFlash.get() : static_cast<ape::GameObject*>(nullptr)));
-    if (wm && wm->shotSound)
-        ape::byname::setListEntry(at, "attackVoice", 0,
-                                  ape::FieldTraits<ape::SoundRef>::toValue(p.shotSound));
-    if (wm && wm->shotAnimation)
-        ape::byname::setListEntry(at, "attackCombo", 0,
-                                  ape::FieldTraits<ape::AnimClipRef>::toValue(p.shotAnimation));
+    at->holdWeapon(p.attackPoint, p.fireType == FireType::Burst, flash ? p.muzzleFlash.get() : nullptr);
+    if (auto* status = attackTrigger.object()->get<StatusC>()) status->atk = p.damage;
+    if (wm && wm->shotSound) at->setFirstVoice(p.shotSound);
+    if (wm && wm->shotAnimation) at->setFirstSwing(p.shotAnimation);
 }
 
 void WeaponSwitch::saveWeapon(int id) {
@@ -113,17 +102,15 @@ void WeaponSwitch::saveWeapon(int id) {
 }
 
 void WeaponSwitch::meleeToRifle() {
-    ape::Behaviour* at = attackTrigger.get();
+    WeaponLoadout* at = attackTrigger.get();
     if (!at) return;
-    ape::byname::setListEntry(at, "attackCombo", 0, ape::FieldTraits<ape::AnimClipRef>::toValue(weaponAnim));
+    at->setFirstSwing(weaponAnim);
     if (bulletPrefabs.size() < 2) {
         ape::log("WeaponSwitch on ", gameObject().name, ": no rifle shot (entry 1 of bulletPrefabs)");
         return;
     }
     // Both of the component's attacks now create the rifle shot.
-    auto shot = ape::FieldTraits<ape::TemplateRef>::toValue(bulletPrefabs[1]);
-    ape::byname::set(at, "attackPrefab", shot);
-    ape::byname::set(at, "bulletPrefab", shot);
+    at->setAttackObject(bulletPrefabs[1]);
 }
 
 // Eating and drinking hold a piece of equipment for a while with the weapon put away.

@@ -2,6 +2,8 @@
 // Weapon switching on the player object: toggles between the two weapons the ape can hold, moving
 // them between hand and holster, and hands the weapon's settings to the attack component. Each
 // weapon object carries its own settings record (WeaponManager).
+#include "game/common/seams.hpp"
+#include "game/status/seams.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/world.hpp"
 
@@ -52,10 +54,10 @@ class WeaponSwitch : public ape::Behaviour {
     ape::Ref<ape::GameObject> mainModel;
     std::vector<ape::Ref<ape::GameObject>> weapons, equipments; // declared; not used
     // Found on the first frame.
-    ape::Ref<ape::Behaviour> attackTrigger;
-    ape::Ref<ape::Behaviour> inventory;
+    ape::Seam<WeaponLoadout> attackTrigger;
+    ape::Seam<HolsterRack> inventory;
     ape::Ref<ape::Animator> anim;
-    ape::Ref<ape::Behaviour> manager;
+    ape::Seam<MissionObjects> manager;
     ape::Ref<ape::GameObject> controls;
     int counter = 0;
     bool allow = true;

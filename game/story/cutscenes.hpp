@@ -1,6 +1,7 @@
 #pragma once
 // Staged moments inside the game scene: the per-mission camera glide, the two-shot opening of the
 // first mission, the white flash between its shots, and the screen fader of vehicles and switches.
+#include "game/common/seams.hpp"
 #include "platform/core/object.hpp"
 
 #include <string>
@@ -64,13 +65,13 @@ class Fadeinout : public ape::Behaviour {
     ape::Routine fadeOpacity(float from, float to, float seconds, bool scaled);
 };
 
-class Fader : public ape::Behaviour {
+class Fader : public ape::Behaviour, public ScreenFade {
     APE_TYPE(Fader)
   public:
     ape::Ref<ape::GameObject> faderImage; // the image; defaults to the one on this object
 
     void onStart() override;
-    void ExecuteFading();
+    void ExecuteFading() override;
     ape::Routine FadingRoutine();
     // Current opacity, 0 to 1.
     float count() const { return static_cast<float>(level_) / 10.0f; }

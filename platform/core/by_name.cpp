@@ -38,9 +38,18 @@ bool call(const GameObject* o, std::string_view type, std::string_view method, s
     return call(find(o, type), method, std::move(args));
 }
 
+namespace {
+// A field asked for by name that the type does not have is a misspelling worth a line.
+const FieldInfo* fieldOrLog(const Behaviour& b, std::string_view field) {
+    const FieldInfo* f = b.typeInfo().field(field);
+    if (!f) log(b.typeInfo().name, " on ", b.gameObject().name, " has no field ", field);
+    return f;
+}
+} // namespace
+
 bool set(Behaviour* b, std::string_view field, const Value& v) {
     if (!b) return false;
-    const FieldInfo* f = b->typeInfo().field(field);
+    const FieldInfo* f = fieldOrLog(*b, field);
     if (!f) return false;
     std::string error;
     if (!f->set(static_cast<void*>(b), v, &error)) {
@@ -56,7 +65,7 @@ bool set(const GameObject* o, std::string_view type, std::string_view field, con
 
 std::optional<Value> get(const Behaviour* b, std::string_view field) {
     if (!b) return std::nullopt;
-    const FieldInfo* f = b->typeInfo().field(field);
+    const FieldInfo* f = fieldOrLog(*b, field);
     if (!f) return std::nullopt;
     return f->get(static_cast<const void*>(b));
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Reaching a behaviour by its registered type, method and field names. Game code uses this where
-// the class lives in a library it must not depend on, or one not written yet: the call works as
-// soon as a behaviour of that name is registered, and does nothing while it is missing.
+// Reaching a behaviour by its registered type, method and field names, for tools and tests that
+// know a type only by name. Game code never uses it: subsystems reach each other through typed
+// seams (platform/core/seam.hpp), and the layering check refuses this header under game/.
 #include "platform/core/world.hpp"
 
 #include <optional>
@@ -18,9 +18,11 @@ Behaviour* findInWorld(const World& w, std::string_view type);
 // but has no overload taking these arguments is a mismatch worth a log line.
 bool call(Behaviour* b, std::string_view method, std::vector<Value> args = {});
 bool call(const GameObject* o, std::string_view type, std::string_view method, std::vector<Value> args = {});
-// Sets a reflected field; false when it cannot, with a log line for a value of the wrong kind.
+// Sets a reflected field; false when it cannot, with a log line for a field the type does not
+// have or a value of the wrong kind.
 bool set(Behaviour* b, std::string_view field, const Value& v);
 bool set(const GameObject* o, std::string_view type, std::string_view field, const Value& v);
+// The field's value; nothing (and a log line) for a field the type does not have.
 std::optional<Value> get(const Behaviour* b, std::string_view field);
 std::optional<Value> get(const GameObject* o, std::string_view type, std::string_view field);
 bool hasField(const Behaviour* b, std::string_view field);

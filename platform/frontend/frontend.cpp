@@ -1,8 +1,7 @@
 #include "platform/frontend/frontend.hpp"
 
-#include "app/options.hpp"
 #include "platform/audio/audio.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/frontend/sdl_audio.hpp"
 #include "platform/log/log.hpp"
 #include "platform/runner/runner.hpp"
@@ -296,10 +295,10 @@ void FrontEnd::setWindowSize(int width, int height) {
 
 // ---- The windowed game
 
-int runWindowed(World& world, const Options& opts) {
+int runWindowed(World& world, const WindowedRun& opts) {
     FrontEndConfig cfg;
-    cfg.fullScreen = opts.fullscreen;
-    cfg.vsync = !opts.noVsync;
+    cfg.fullScreen = opts.fullScreen;
+    cfg.vsync = opts.vsync;
     FrontEnd fe(world);
     std::string error;
     if (!fe.open(cfg, &error)) {

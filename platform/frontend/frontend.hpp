@@ -8,12 +8,12 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ape {
-
-struct Options;
 
 struct FrontEndConfig {
     int width = 1280;
@@ -83,9 +83,18 @@ class FrontEnd {
     bool audioInstalled_ = false;
 };
 
-// The windowed game: runs until the window closes or the game quits, or for --frames N frames;
-// writes --screenshot FILE of the last one; plays --script FILE with the window open. Returns the
+// What a windowed run is asked to do; the app fills it from its command line.
+struct WindowedRun {
+    bool fullScreen = false;
+    bool vsync = true;
+    std::string script;                  // an automation script to play with the window open
+    std::optional<std::uint64_t> frames; // stop after this many frames (none: until closed)
+    std::string screenshot;              // a PNG of the last frame (60 frames when no count is given)
+};
+
+// The windowed game: runs until the window closes or the game quits, or for `frames` frames;
+// writes the screenshot of the last one; plays the script with the window open. Returns the
 // process exit code; 4 when no window could be opened (no display).
-int runWindowed(World& world, const Options& options);
+int runWindowed(World& world, const WindowedRun& run);
 
 } // namespace ape

@@ -1,7 +1,6 @@
 #include "platform/frontend/input_devices.hpp"
 
 #include "platform/touch/touch.hpp"
-#include "platform/ui/ui_events.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -31,13 +30,9 @@ std::string keyName(SDL_Keycode key) {
     return n ? std::string(n) : std::string();
 }
 
-Vec2 InputDevices::screenSize() const {
-    const Screen& s = world_.screen();
-    return {static_cast<float>(s.width), static_cast<float>(s.height)};
-}
-
 Vec2 InputDevices::fingerPoint(float nx, float ny) const {
-    return Vec2(nx, ny) * screenSize();
+    const Screen& s = world_.screen();
+    return Vec2(nx * static_cast<float>(s.width), ny * static_cast<float>(s.height));
 }
 
 float InputDevices::keyAxis(const char* p1, const char* p2, const char* m1, const char* m2) const {
@@ -46,47 +41,6 @@ float InputDevices::keyAxis(const char* p1, const char* p2, const char* m1, cons
         return it != held_.end() && it->second;
     };
     return (on(p1) || on(p2) ? 1.0f : 0.0f) - (on(m1) || on(m2) ? 1.0f : 0.0f);
-}
-
-void InputDevices::fallbackButtons(std::vector<TouchButtonView>& out) const {
-    Vec2 s = screenSize();
-    float k = s.y / 720.0f;
-    Input& in = world_.input();
-    out.push_back({{s.x - 120 * k, s.y - 130 * k}, 62 * k, "Jump", in.getButton("Jump")});
-    out.push_back({{s.x - 265 * k, s.y - 85 * k}, 50 * k, "Sprint", in.getButton("Sprint")});
-}
-
-void InputDevices::fingerDown(SDL_FingerID sid, Vec2 p) {
-    Finger f;
-    f.id = nextFingerId_++;
-    f.position = f.start = p;
-    Vec2 s = screenSize();
-    float k = s.y / 720.0f;
-    bool overUi = UiEventSystem::of(world_).isPointerOverUi(world_, p);
-    if (!overUi) {
-        VirtualJoystick* js = VirtualJoystick::current(world_);
-        Vec2 centre =
-            js ? Vec2(js->screenPosition.x, js->screenPosition.y) * k : Vec2(160 * k, s.y - 160 * k);
-        float radius = (js ? js->radius : 90.0f) * k;
-        bool stickTaken = std::any_of(fingers_.begin(), fingers_.end(),
-                                      [](const auto& kv) { return kv.second.role == Finger::Role::Stick; });
-        if (!TouchControls::current(world_)) {
-            std::vector<TouchButtonView> buttons;
-            fallbackButtons(buttons);
-            for (auto& b : buttons)
-                if (glm::length(p - b.centre) <= b.radius * 1.15f) {
-                    f.role = Finger::Role::Button;
-                    f.button = b.label;
-                    world_.input().setButton(b.label, true);
-                }
-        }
-        if (f.role == Finger::Role::Ui && !stickTaken && p.x < s.x * 0.45f &&
-            glm::length(p - centre) <= radius * 2.2f)
-            f.role = Finger::Role::Stick;
-        else if (f.role == Finger::Role::Ui && p.x >= s.x * 0.45f)
-            f.role = Finger::Role::Look;
-    }
-    fingers_[sid] = f;
 }
 
 void InputDevices::handle(const SDL_Event& e) {
@@ -134,24 +88,14 @@ void InputDevices::handle(const SDL_Event& e) {
         break;
     }
     case SDL_FINGERDOWN:
-        touchMode_ = true;
-        fingerDown(e.tfinger.fingerId, fingerPoint(e.tfinger.x, e.tfinger.y));
+        fingers().down(e.tfinger.fingerId, fingerPoint(e.tfinger.x, e.tfinger.y));
         break;
-    case SDL_FINGERMOTION: {
-        auto it = fingers_.find(e.tfinger.fingerId);
-        if (it == fingers_.end()) break;
-        Vec2 p = fingerPoint(e.tfinger.x, e.tfinger.y);
-        it->second.delta += p - it->second.position;
-        it->second.position = p;
+    case SDL_FINGERMOTION:
+        fingers().move(e.tfinger.fingerId, fingerPoint(e.tfinger.x, e.tfinger.y));
         break;
-    }
-    case SDL_FINGERUP: {
-        auto it = fingers_.find(e.tfinger.fingerId);
-        if (it == fingers_.end()) break;
-        it->second.position = fingerPoint(e.tfinger.x, e.tfinger.y);
-        it->second.ended = true;
+    case SDL_FINGERUP:
+        fingers().up(e.tfinger.fingerId, fingerPoint(e.tfinger.x, e.tfinger.y));
         break;
-    }
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
         break;
@@ -178,75 +122,29 @@ void InputDevices::releaseAll() {
             in.setMouseButton(b, false);
             mouseHeld_[b] = false;
         }
-    for (auto& [id, f] : fingers_)
-        f.ended = true;
+    fingers().releaseAll();
 }
 
 void InputDevices::update() {
     Input& in = world_.input();
-    Vec2 s = screenSize();
-    float k = s.y / 720.0f;
+    Fingers& fingers = this->fingers();
+    fingers.swipeSensitivity = swipeSensitivity;
+    fingers.feed(Vec2(keyAxis("D", "Right", "A", "Left"), keyAxis("W", "Up", "S", "Down")));
     VirtualJoystick* js = VirtualJoystick::current(world_);
-    Vec2 centre = js ? Vec2(js->screenPosition.x, js->screenPosition.y) * k : Vec2(160 * k, s.y - 160 * k);
-    float radius = (js ? js->radius : 90.0f) * k;
-    bool ownControls = TouchControls::current(world_) != nullptr;
+    const Screen& screen = world_.screen();
+    Vec2 s(static_cast<float>(screen.width), static_cast<float>(screen.height));
 
-    // Touches for the UI and the touch controls; a finger's last frame reports it ended.
-    std::vector<Touch> touches;
-    stick_ = Vec2(0.0f);
-    bool stickHeld = false;
-    for (auto it = fingers_.begin(); it != fingers_.end();) {
-        Finger& f = it->second;
-        if (f.endReported) {
-            if (f.role == Finger::Role::Button) in.setButton(f.button, false);
-            it = fingers_.erase(it);
-            continue;
-        }
-        Touch t;
-        t.id = f.id;
-        // A touch begins where the finger landed, even when it moved before the frame.
-        t.position = f.began ? f.start : f.position;
-        t.delta = f.began ? Vec2(0.0f) : f.delta;
-        t.phase = f.began                    ? Touch::Phase::Began
-                  : f.ended                  ? Touch::Phase::Ended
-                  : glm::length(f.delta) > 0 ? Touch::Phase::Moved
-                                             : Touch::Phase::Stationary;
-        if (!f.began && f.ended) f.endReported = true;
-        touches.push_back(t);
-        if (f.role == Finger::Role::Stick && !f.ended) {
-            Vec2 v = (f.position - centre) / std::max(radius, 1.0f);
-            if (glm::length(v) > 1) v = glm::normalize(v);
-            stick_ = Vec2(v.x, -v.y); // screen y grows down; up the stick is forward
-            stickHeld = true;
-        }
-        if (f.role == Finger::Role::Look && !ownControls && !f.began) {
-            in.addAxisDelta("Mouse X", f.delta.x * swipeSensitivity);
-            in.addAxisDelta("Mouse Y", -f.delta.y * swipeSensitivity);
-        }
-        if (!f.began) f.delta = Vec2(0.0f);
-        f.began = false;
-        ++it;
-    }
-    in.setTouches(std::move(touches));
-
-    float h = keyAxis("D", "Right", "A", "Left"), v = keyAxis("W", "Up", "S", "Down");
-    if (js) {
-        js->setStick(stick_);
-    } else {
-        h += stick_.x;
-        v += stick_.y;
-    }
-    in.setAxis("Horizontal", std::clamp(h, -1.0f, 1.0f));
-    in.setAxis("Vertical", std::clamp(v, -1.0f, 1.0f));
-
-    // What the overlay shows.
+    // What the overlay shows: it comes with a new finger (a script's too) and goes with a key.
+    if (fingers.fingersDown() != fingersSeen_) touchMode_ = true;
+    fingersSeen_ = fingers.fingersDown();
     overlay_ = TouchOverlay{};
     overlay_.visible = touchMode_;
     if (!touchMode_) return;
     overlay_.stick = !js || js->isActiveAndEnabled();
-    overlay_.stickCentre = centre;
-    overlay_.stickRadius = radius;
-    overlay_.knob = centre + Vec2(stick_.x, -stick_.y) * radius * (stickHeld ? 1.0f : 0.0f);
+    overlay_.stickCentre = fingers.stickCentre();
+    overlay_.stickRadius = fingers.stickRadius();
+    overlay_.knob = overlay_.stickCentre + Vec2(fingers.stick().x, -fingers.stick().y) *
+                                               overlay_.stickRadius * (fingers.stickHeld() ? 1.0f : 0.0f);
     if (TouchControls* tc = TouchControls::current(world_)) {
         for (auto& z : tc->zones) {
             if (z.button.empty() || !z.enabled || !in.touchZoneEnabled(z.name)) continue;
@@ -255,7 +153,7 @@ void InputDevices::update() {
                 {(a + b) * 0.5f, 0.35f * std::min(b.x - a.x, b.y - a.y), z.button, in.getButton(z.button)});
         }
     } else {
-        fallbackButtons(overlay_.buttons);
+        overlay_.buttons = fingers.fallbackButtons();
     }
 }
 

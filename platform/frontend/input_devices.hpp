@@ -7,6 +7,7 @@
 // swipes on the right look around, and on-screen "Jump" and "Sprint" buttons stand in when the
 // scene has no touch controls of its own.
 #include "platform/core/world.hpp"
+#include "platform/touch/fingers.hpp"
 
 #include <SDL.h>
 
@@ -17,12 +18,6 @@
 namespace ape {
 
 // What the touch overlay shows, for the UI pass.
-struct TouchButtonView {
-    Vec2 centre;
-    float radius;
-    std::string label;
-    bool held;
-};
 struct TouchOverlay {
     bool visible = false;
     bool stick = false;
@@ -40,7 +35,8 @@ class InputDevices {
     explicit InputDevices(World& world) : world_(world) {}
 
     void handle(const SDL_Event& e);
-    // Once per frame, before the world's frame: axes, touches, the joystick.
+    // Once per frame, before the world's frame: axes, touches, the joystick (through the world's
+    // fingers, which the automation runner feeds too).
     void update();
     // Lets go of everything (focus lost, scene change).
     void releaseAll();
@@ -56,31 +52,16 @@ class InputDevices {
     const TouchOverlay& overlay() const { return overlay_; }
 
   private:
-    struct Finger {
-        int id;
-        Vec2 position;
-        Vec2 delta{0.0f};
-        Vec2 start;
-        bool began = true;
-        bool ended = false;
-        bool endReported = false; // a touch ends one frame after it began at the soonest
-        enum class Role { Ui, Stick, Look, Button } role = Role::Ui;
-        std::string button;
-    };
-    Vec2 screenSize() const;
     Vec2 fingerPoint(float nx, float ny) const;
-    void fingerDown(SDL_FingerID id, Vec2 p);
-    void fallbackButtons(std::vector<TouchButtonView>& out) const;
+    Fingers& fingers() { return Fingers::of(world_); }
     float keyAxis(const char* plus1, const char* plus2, const char* minus1, const char* minus2) const;
 
     World& world_;
     std::map<std::string, bool, std::less<>> held_;
-    std::map<SDL_FingerID, Finger> fingers_;
-    int nextFingerId_ = 0;
     bool mouseHeld_[3] = {false, false, false};
     bool debugToggle_ = false;
     bool touchMode_ = false;
-    Vec2 stick_{0.0f};
+    int fingersSeen_ = 0;
     TouchOverlay overlay_;
 };
 

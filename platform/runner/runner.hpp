@@ -22,6 +22,13 @@ class ScriptRunner {
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
+    // Upper bounds of waits and timeouts, of frame counts and of the time scale.
+    static constexpr float kMaxSeconds = 3600;
+    static constexpr int kMaxFrames = 216000;
+    static constexpr float kMaxTimeScale = 100;
+    // How near walkto brings the player unless told.
+    static constexpr float kWalkWithin = 1.5f;
+
     int run(std::string_view script);
     int runFile(const std::filesystem::path& file);
     // Checks a script without running it: empty when well formed, else "line N: ...".
@@ -49,17 +56,10 @@ class ScriptRunner {
     struct Expectation;
 
   private:
-    struct Target {
-        GameObject* object = nullptr;
-        Behaviour* behaviour = nullptr;
-    };
-    bool resolve(const std::string& ref, Target& out, std::string* error) const;
-    struct FieldSpot;
-    // REF.FIELD[i].sub: the longest reference that names a behaviour with that field.
-    bool findField(const std::string& refAndPath, FieldSpot& spot, std::string* error) const;
-    // A script token as a value of this type, with references resolved in the scene.
-    bool parseValue(const std::string& text, bool quoted, const TypeDesc& type, Value& out,
-                    std::string* error) const;
+    struct Commands; // the table of commands (commands.cpp)
+    struct Capture;
+    // The whole script, each line through the table of commands; false with "line N: ..." set.
+    static bool parse(std::string_view script, std::vector<Command>& out, std::string* error);
     bool execute(const Command& c, std::string* failure);
     bool holds(const Expectation& e, std::string* found);
     void runFrame();
@@ -68,7 +68,6 @@ class ScriptRunner {
     World& world_;
     std::map<const GameObject*, std::pair<Ref<GameObject>, Vec3>> marks_;
     std::size_t logCursor_ = 0;
-    struct Capture;
     std::unique_ptr<Capture> capture_;
 };
 

@@ -113,7 +113,12 @@ TEST(ByName, ReachesABehaviourByItsRegisteredNames) {
     EXPECT_EQ(byname::get(&o, "Recorder", "label")->s, "g");
     EXPECT_FALSE(byname::set(&r, "hits", Value::of("many")));
     EXPECT_TRUE(log.contains("Recorder.hits on Guard: expected int"));
+    // A field the type does not have is a misspelling: said, never silently skipped.
     EXPECT_FALSE(byname::get(&r, "nothing"));
+    EXPECT_TRUE(log.contains("Recorder on Guard has no field nothing"));
+    EXPECT_FALSE(byname::set(&r, "lable", Value::of("g")));
+    EXPECT_TRUE(log.contains("Recorder on Guard has no field lable"));
+    EXPECT_EQ(r.label, "g");
     EXPECT_EQ(byname::findInWorld(world, "Recorder"), &r);
 }
 

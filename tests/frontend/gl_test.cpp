@@ -1,6 +1,5 @@
 // The windowed front end under Xvfb: what reaches the screen, checked by pixels. Scenes are built
 // in code so that each test knows exactly what must show where.
-#include "app/options.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/camera/camera.hpp"
@@ -520,10 +519,10 @@ TEST(Windowed, TheRunnersScreenshotWorksWithTheWindowOpen) {
     World world;
     auto& c = world.createObject("Main Camera").add<Camera>();
     c.background = {0.8f, 0.2f, 0.2f, 1};
-    Options opts;
-    opts.script = script.string();
-    opts.noVsync = true;
-    EXPECT_EQ(runWindowed(world, opts), 0);
+    WindowedRun run;
+    run.script = script.string();
+    run.vsync = false;
+    EXPECT_EQ(runWindowed(world, run), 0);
     EXPECT_EQ(world.time().frameCount, 3u);
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(png.string().c_str(), &w, &h, &n, 3);

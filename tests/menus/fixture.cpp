@@ -1,7 +1,7 @@
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/store/settings_store.hpp"

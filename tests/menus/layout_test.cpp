@@ -4,9 +4,9 @@
 // renderer wraps it with the game's font.
 #include "fixture.hpp"
 
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
 #include "game/menus/main_menu.hpp"
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"
 #include "platform/ui/ui_events.hpp"

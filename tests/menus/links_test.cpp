@@ -2,9 +2,10 @@
 // the publisher's page, all through the desktop's safe opener; and the build's own values.
 #include "fixture.hpp"
 
-#include "game/menus/constants.hpp"
+#include "game/common/constants.hpp"
+#include "game/menus/links.hpp"
 #include "game/menus/main_menu.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // revealed one by one, the exit panel, the rating stars and the two resets.
 #include "fixture.hpp"
 
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/menus/startup.hpp"
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/audio/audio_backend.hpp"
 #include "platform/store/settings_store.hpp"

@@ -2,10 +2,10 @@
 // player meets them, on the real scenes.
 #include "fixture.hpp"
 
+#include "game/common/keys.hpp"
+#include "game/common/process_wide.hpp"
 #include "game/menus/modes.hpp"
 #include "game/menus/store.hpp"
-#include "game/mission/keys.hpp"
-#include "game/mission/process_wide.hpp"
 #include "game/player/items.hpp"
 #include "platform/reward/reward.hpp"
 #include "platform/scene/scene_manager.hpp"

@@ -4,7 +4,7 @@
 
 #include "game/menus/switches.hpp"
 #include "game/mission/quest_manager.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,10 @@ TEST(Halves, TheGameSceneCarriesTheSwitchOnItsMissionManager) {
     menutest::Game g;
     g.world.store().setInt("Tutorial", 0);
     ASSERT_TRUE(g.load("MainScene"));
-    EXPECT_NE(g.at("/GameManager")->get<game::PerformanceManager>(), nullptr);
+    // The mission manager reaches it through its seam.
+    EXPECT_NE(
+        dynamic_cast<game::PerformanceManager*>(ape::seamOn<game::PerformanceSwitch>(g.at("/GameManager"))),
+        nullptr);
 }
 
 TEST(FullScreen, F5GoesFullScreenAndBackToA1280By720Window) {
@@ -105,15 +108,19 @@ TEST(Manager, FindsTheMissionManagerOnItsGameManagerWheneverEnabled) {
     auto& holder = w.createObject("Door");
     holder.setActive(false);
     auto& m = holder.add<game::Manager>();
-    m.gameManager = &hub;
+    m.gameManagerObject = &hub;
     holder.setActive(true);
-    EXPECT_EQ(m.questManager.get(), &qm);
+    EXPECT_EQ(m.questManager.behaviour(), &qm);
+    // What the weapon switch and the doors read through the link.
+    auto* link = ape::seamOn<game::ManagerLink>(&holder);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->gameManager(), &hub);
     holder.setActive(false);
-    m.gameManager = nullptr;
+    m.gameManagerObject = nullptr;
     ape::LogCapture log;
     holder.setActive(true);
     EXPECT_EQ(m.questManager.get(), nullptr);
-    EXPECT_TRUE(log.contains("Manager on Door: no QuestManager on its gameManager"));
+    EXPECT_TRUE(log.contains("Manager: no QuestManager (no object to look on); its calls are skipped"));
 }
 
 } // namespace

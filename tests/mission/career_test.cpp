@@ -1,7 +1,7 @@
 // Career level progress and the level screen.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"

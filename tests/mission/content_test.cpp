@@ -4,7 +4,7 @@
 // objects the scene holds.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/camera/camera.hpp"
 #include "platform/log/log.hpp"

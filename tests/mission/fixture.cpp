@@ -76,7 +76,8 @@ MissionScene::MissionScene() {
     openSceneStubs(world);
 }
 
-void MissionScene::begin(std::vector<game::AllQuests> table, int tutorialPages) {
+void MissionScene::begin(std::vector<game::AllQuests> table, int tutorialPages,
+                         const std::function<void()>& configure) {
     GameObject& root = world.createObject("Scene");
     root.setActive(false);
 
@@ -273,6 +274,7 @@ void MissionScene::begin(std::vector<game::AllQuests> table, int tutorialPages) 
                              "TutorialPanel", "NotifyPanel", "WhiteScreen", "drivingPanel"})
         ui(name)->setActive(false);
 
+    if (configure) configure();
     root.setActive(true);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A game scene built in code: the hub with the mission manager and its neighbours, the HUD panels
 // it names, enemy groups, start points and three player models.
+#include "game/common/process_wide.hpp"
 #include "game/menus/career.hpp"
-#include "game/mission/process_wide.hpp"
 #include "game/mission/quest_manager.hpp"
 #include "game/mission/quests.hpp"
 #include "game/mission/side_quests.hpp"
@@ -12,6 +12,7 @@
 #include "game/story/cutscenes.hpp"
 #include "platform/core/world.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,11 @@ struct MissionScene {
     ape::GameObject* playerObject = nullptr; // the selector's player object
     ape::GameObject* pages = nullptr;        // the tutorial panel
 
-    // Builds everything inactive; `begin` brings it live with this quest table.
+    // Builds everything inactive; `begin` brings it live with this quest table, after `configure`
+    // has added to the built scene.
     MissionScene(); // with the scene stubs open
-    void begin(std::vector<game::AllQuests> table, int tutorialPages = 0);
+    void begin(std::vector<game::AllQuests> table, int tutorialPages = 0,
+               const std::function<void()>& configure = {});
     ape::GameObject* ui(const std::string& name) const; // an object under the HUD by name
     std::string text(const std::string& name) const;
     bool shown(const std::string& name) const;

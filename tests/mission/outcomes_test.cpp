@@ -1,7 +1,7 @@
 // Success, progression, failure and time-up.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"

@@ -1,9 +1,9 @@
 // The in-game buttons: pause, resume, rate, skip, restart, home, info panel, eat bar and drink.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "game/status/new_health_bar_c.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"

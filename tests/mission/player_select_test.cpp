@@ -1,7 +1,7 @@
 // The active-model selector, the model switching of one mission and its switch points.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"

@@ -2,7 +2,7 @@
 // the per-frame completion test.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"
 

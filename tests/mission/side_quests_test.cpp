@@ -2,7 +2,7 @@
 // mission end action and the free-mode notifier.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"

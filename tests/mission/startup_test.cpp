@@ -2,7 +2,7 @@
 // wait and info box, the confirm with its countdown, and the end of the quest table.
 #include "fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "game/npc/ai_friend_c.hpp"
 #include "game/status/new_health_bar_c.hpp"
 #include "platform/anim/animator.hpp"

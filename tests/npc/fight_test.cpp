@@ -15,18 +15,24 @@ using game::AIsetC;
 namespace {
 
 // Stands in for the mission manager: records the kills reported.
-class KillLog : public ape::Behaviour {
+class KillLog : public ape::Behaviour, public game::MissionEvents {
     APE_TYPE(KillLog)
   public:
     std::vector<std::string> killed;
-    void targetKilled(std::string name) { killed.push_back(std::move(name)); }
-    void GameOver() { killed.push_back("GameOver"); }
+    void targetKilled(std::string name) override { killed.push_back(std::move(name)); }
+    void GameOver() override { killed.push_back("GameOver"); }
+    void GameOver(std::string reason) override { killed.push_back("GameOver(" + reason + ")"); }
+    void reached(std::string) override {}
+    void consumed(std::string) override {}
+    void targetGoal(std::string) override {}
+    int getQuestID() override { return 0; }
 };
 void buildKillLog(ape::TypeBuilder<KillLog>& t) {
     t.method("targetKilled", &KillLog::targetKilled);
     t.overload<void()>("GameOver", &KillLog::GameOver);
 }
-[[maybe_unused]] const bool killLogRegistered = ape::registerType<KillLog>("QuestManager", &buildKillLog);
+[[maybe_unused]] const bool killLogRegistered =
+    ape::registerType<KillLog>("StandInQuestManager", &buildKillLog);
 
 // A swing volume `reach` ahead of the attack point, at chest height.
 void addSwing(ape::World& w, const char* name, int damage, float reach, float radius) {

@@ -1,8 +1,10 @@
 // Trigger contacts, picking up every kind of item, eating, and sleeping.
 #include "player_fixture.hpp"
 
-#include "game/mission/process_wide.hpp"
+#include "game/common/process_wide.hpp"
+#include "game/npc/ai_friend_c.hpp"
 #include "game/player/items.hpp"
+#include "game/status/weapon_switch.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 
@@ -89,7 +91,7 @@ TEST_F(Actions, FoodTaggedObjectsAreEatenByContactAlone) {
     controller->triggerEnter(apple);
     EXPECT_EQ(callsTo("CollectionQuest"), std::vector<std::string>{"CollectionQuest.gotOne(Apple)"});
     EXPECT_EQ(callsTo("QuestManager"), std::vector<std::string>{"QuestManager.consumed(Food)"});
-    EXPECT_TRUE(callsTo("dogsactive").empty());
+    EXPECT_EQ(stick(), "untouched");
     EXPECT_NE(animator->currentStateName(), "pickup");
     frames(1);
     EXPECT_FALSE(ref);
@@ -100,7 +102,8 @@ TEST_F(Actions, APickUpNamedDestinationFiresBothRules) {
     controller->triggerEnter(o);
     EXPECT_FALSE(o.activeSelf());
     EXPECT_EQ(callsTo("QuestManager"), std::vector<std::string>{"QuestManager.reached(Destination)"});
-    EXPECT_EQ(callsTo("dogsactive"), std::vector<std::string>{"dogsactive.StopJoystick(false)"});
+    EXPECT_EQ(stick(), "stopped");
+    EXPECT_TRUE(joystick->activeSelf()); // stopped, not hidden
     runFor(1.0);
     EXPECT_TRUE(named("Destination").empty());
 }
@@ -113,7 +116,8 @@ TEST_F(Actions, APickUpVanishesTurnsTheApeAndStopsTheJoystick) {
     EXPECT_NEAR(f.x, 1.0f, 1e-4f);
     EXPECT_NEAR(f.y, 0.0f, 1e-4f);
     EXPECT_EQ(animator->currentStateName(), "pickup");
-    EXPECT_EQ(callsTo("dogsactive"), std::vector<std::string>{"dogsactive.StopJoystick(false)"});
+    EXPECT_EQ(stick(), "stopped");
+    EXPECT_TRUE(joystick->activeSelf()); // stopped, not hidden
 }
 
 TEST_F(Actions, EachPickUpTypeTakesItsTimeAndReportsWhatItShould) {
@@ -143,13 +147,15 @@ TEST_F(Actions, EachPickUpTypeTakesItsTimeAndReportsWhatItShould) {
         GameObject& o = pickUp(c.name, c.type);
         Ref<GameObject> ref = o.ref();
         double t0 = world.time().time;
+        resetStick();
         controller->triggerEnter(o);
+        EXPECT_EQ(stick(), "stopped") << c.name;
         runUntil(t0 + c.removedAt - 0.02);
         EXPECT_TRUE(ref) << c.name << " removed early";
-        EXPECT_TRUE(callsTo("dogsactive.ResumeJoystick").empty()) << c.name;
+        EXPECT_EQ(stick(), "stopped") << c.name << " resumed early";
         runUntil(t0 + c.removedAt + 0.02);
         EXPECT_FALSE(ref) << c.name << " not removed at " << c.removedAt;
-        EXPECT_EQ(callsTo("dogsactive.ResumeJoystick").size(), 1u) << c.name;
+        EXPECT_EQ(stick(), "acting") << c.name;
         EXPECT_EQ(callsTo("QuestManager"), c.reports) << c.name << " quest " << c.quest;
         EXPECT_EQ(static_cast<int>(callsTo("SoundContainer").size()), c.sounds) << c.name;
     }
@@ -173,7 +179,7 @@ TEST_F(Actions, EatingAFoodPickUpPlaysTheEatAnimationAndFillsHunger) {
 }
 
 TEST_F(Actions, AWeaponIsSavedAndOnlyTheMatchingHandWeaponShows) {
-    auto& weapons = player->add<playertest::WeaponSwitch>();
+    auto& weapons = player->add<game::WeaponSwitch>();
     GameObject& rifle = world.createObject("Rifle", model);
     GameObject& club = world.createObject("Club", model);
     rifle.setActive(false);
@@ -181,7 +187,7 @@ TEST_F(Actions, AWeaponIsSavedAndOnlyTheMatchingHandWeaponShows) {
     double t0 = world.time().time;
     controller->triggerEnter(pickUp("Rifle", ItemType::Weapon, 4));
     runUntil(t0 + 0.85);
-    EXPECT_EQ(callsTo("WeaponSwitch"), std::vector<std::string>{"WeaponSwitch.saveWeapon(4)"});
+    EXPECT_EQ(world.store().getInt("SavedWeapons"), 4);
     EXPECT_TRUE(rifle.activeSelf());
     EXPECT_FALSE(club.activeSelf());
     runUntil(t0 + 1.85);
@@ -243,7 +249,7 @@ TEST_F(Actions, WithoutTheStateMachineAPickUpOnlyVanishes) {
     runFor(3.0);
     EXPECT_TRUE(ref);
     EXPECT_FALSE(o.activeSelf());
-    EXPECT_TRUE(callsTo("dogsactive").empty());
+    EXPECT_EQ(stick(), "untouched");
 }
 
 TEST_F(Actions, APickUpWithoutItsTypeIsNamedInTheLogAndStillRemoved) {
@@ -251,10 +257,11 @@ TEST_F(Actions, APickUpWithoutItsTypeIsNamedInTheLogAndStillRemoved) {
     GameObject& o = thing("Mystery", "PickUp");
     Ref<GameObject> ref = o.ref();
     controller->triggerEnter(o);
+    EXPECT_EQ(stick(), "stopped");
     runFor(0.85);
     EXPECT_TRUE(log.contains("pick-up Mystery carries no PickUpItemType"));
     EXPECT_FALSE(ref);
-    EXPECT_EQ(callsTo("dogsactive.ResumeJoystick").size(), 1u);
+    EXPECT_EQ(stick(), "acting");
 }
 
 TEST_F(Actions, TwoPickUpsInQuickSuccessionRunSideBySide) {
@@ -262,16 +269,22 @@ TEST_F(Actions, TwoPickUpsInQuickSuccessionRunSideBySide) {
     GameObject& a = pickUp("Log", ItemType::Wood);
     GameObject& b = pickUp("Bottle", ItemType::Water);
     Ref<GameObject> ra = a.ref(), rb = b.ref();
+    // Each pick-up stops the joystick and resumes it when it ends: two stops, two resumes.
     controller->triggerEnter(a);
+    EXPECT_EQ(stick(), "stopped");
+    resetStick();
     runUntil(t0 + 0.3);
     controller->triggerEnter(b);
+    EXPECT_EQ(stick(), "stopped");
+    resetStick();
     runUntil(t0 + 1.15);
     EXPECT_TRUE(ra);
     EXPECT_FALSE(rb);
+    EXPECT_EQ(stick(), "acting");
+    resetStick();
     runUntil(t0 + 1.85);
     EXPECT_FALSE(ra);
-    EXPECT_EQ(callsTo("dogsactive.StopJoystick").size(), 2u);
-    EXPECT_EQ(callsTo("dogsactive.ResumeJoystick").size(), 2u);
+    EXPECT_EQ(stick(), "acting");
 }
 
 class Sleeping : public playertest::Player {
@@ -292,7 +305,10 @@ class Sleeping : public playertest::Player {
             mate->transform.setPosition({-5, 0, 0});
             mateModel = &world.createObject("MateModel", mate);
             mateAnimator = &playertest::addAnimator(*mateModel);
-            mate->add<playertest::AIfriendC>().mainModel = mateModel;
+            // The mate's real brain, held still: only its model is read.
+            auto& brain = mate->add<game::AIfriendC>();
+            brain.mainModel = mateModel;
+            brain.setEnabled(false);
             controller->mate = mate;
         });
         frames(2);

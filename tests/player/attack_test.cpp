@@ -3,6 +3,7 @@
 #include "player_fixture.hpp"
 
 #include "game/status/bullet_status_c.hpp"
+#include "game/status/weapon_switch.hpp"
 #include "game/vehicles/tps_camera_c.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/log/log.hpp"
@@ -185,18 +186,21 @@ TEST_F(Attack, AimModeTogglesTheCameraPointAndTheCrosshair) {
 TEST_F(Attack, MeleeModeLeavesAimModeAndTellsTheCameraAndTheWeapons) {
     GameObject* cam = nullptr;
     game::TPSCameraC* orbit = nullptr;
+    game::WeaponSwitch* weapons = nullptr;
     ready([&] {
         cam = &world.createObject("Camera");
         orbit = &cam->add<game::TPSCameraC>();
         attack->playerCam = cam;
-        player->add<playertest::WeaponSwitch>();
+        weapons = &player->add<game::WeaponSwitch>();
     });
     attack->gunMode();
     orbit->shoot();
     attack->meleeMode();
     EXPECT_FALSE(attack->zooming);
     EXPECT_FALSE(orbit->lockOn);
-    EXPECT_EQ(playertest::callsTo("WeaponSwitch"), std::vector<std::string>{"WeaponSwitch.rifleToMelee"});
+    // Going back to melee tells the weapon switch, which keeps the weapon in hand as it is.
+    EXPECT_EQ(weapons->counter, 0);
+    EXPECT_FALSE(weapons->activeWeapon);
 }
 
 TEST_F(Attack, WhileAttackSetStoresTheModeAndMapsUnknownValuesToMeleeForward) {

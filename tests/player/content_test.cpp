@@ -28,7 +28,7 @@ class Draft : public playertest::World {
         // The mission manager's object, with stand-ins for what the player reports to.
         GameObject& hub = inactive("GameManager");
         hub.add<playertest::QuestManager>();
-        hub.add<playertest::dogsactive>();
+        hub.add<game::dogsactive>();
         hub.add<playertest::SoundContainer>();
         hub.setActive(true);
 

@@ -47,7 +47,8 @@ TEST_F(Controller, StickAndKeysAreShapedIntoTheMoveDirection) {
 }
 
 TEST_F(Controller, TheTouchJoysticksForwardDeflectionMovesTheApeWhenItLeavesMovingToTheMotor) {
-    auto& stick = world.createObject("Joystick").add<VirtualJoystick>();
+    // The selector's joystick, as the scene has it.
+    auto& stick = *joystick->get<VirtualJoystick>();
     stick.verticalAction = JoystickAction::None;
     stick.setTargets(player);
     stick.setStick({0, 0.5f});
@@ -295,7 +296,7 @@ TEST_F(Setup, CreationFindsItsPartsAndClearsTheHudFlags) {
     EXPECT_EQ(controller->stamina, 50.0f);
     EXPECT_EQ(controller->motor.get(), motor);
     EXPECT_EQ(controller->mainModel.get(), model);
-    EXPECT_EQ(controller->questM.get(), quest);
+    EXPECT_EQ(controller->questM.get(), static_cast<game::MissionEvents*>(quest));
     // The animation driver came live before the controller and switched the attack component to
     // the state machine.
     EXPECT_TRUE(controller->useKinemo);

@@ -3,6 +3,7 @@
 // the way the scene builds it, and frames at 60 a second.
 #include "game/player/motor_body.hpp"
 #include "platform/core/world.hpp"
+#include "tests/support/named.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,19 +101,7 @@ class World : public ::testing::Test {
         world.addTemplate(t);
         return ape::TemplateRef{world.findTemplate(name), name};
     }
-    std::vector<ape::GameObject*> named(const std::string& name) {
-        std::vector<ape::GameObject*> out, stack;
-        for (auto& r : world.roots())
-            stack.push_back(r.get());
-        while (!stack.empty()) {
-            ape::GameObject* o = stack.back();
-            stack.pop_back();
-            if (o->name == name && !o->isDestroyed()) out.push_back(o);
-            for (auto& c : o->childList())
-                stack.push_back(c.get());
-        }
-        return out;
-    }
+    std::vector<ape::GameObject*> named(const std::string& name) { return apetest::named(world, name); }
 };
 
 } // namespace playertest

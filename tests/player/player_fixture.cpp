@@ -1,6 +1,7 @@
 #include "player_fixture.hpp"
 
 #include "platform/physics/physics.hpp"
+#include "platform/touch/touch.hpp"
 
 #include <functional>
 
@@ -22,48 +23,26 @@ void note(const ape::Behaviour& b, const std::string& what) {
     calls().push_back({b.time().time, what});
 }
 
-APE_REGISTER(QuestManager, t) {
+// Registered under names of their own: the real classes may be linked into the same test one day.
+namespace {
+template <class T> void noFields(ape::TypeBuilder<T>&) {}
+void buildQuestManager(ape::TypeBuilder<QuestManager>& t) {
     t.field("panelInteract", &QuestManager::panelInteract).field("questId", &QuestManager::questId);
-    t.method("reached", &QuestManager::reached)
-        .method("consumed", &QuestManager::consumed)
-        .method("targetKilled", &QuestManager::targetKilled)
-        .method("hideGUI", &QuestManager::hideGUI)
-        .method("showGUI", &QuestManager::showGUI)
-        .method("PauseMenu", &QuestManager::PauseMenu);
 }
-APE_REGISTER(CollectionQuest, t) {
-    t.method("gotOne", &CollectionQuest::gotOne);
-}
-APE_REGISTER(DrivingManager, t) {
-    t.method("OnTriggerVehicle", &DrivingManager::OnTriggerVehicle);
-}
-APE_REGISTER(Interactable, t) {
-    t.method("OnInteractActivate", &Interactable::OnInteractActivate)
-        .method("OnInteractDeactivate", &Interactable::OnInteractDeactivate);
-}
-APE_REGISTER(SoundContainer, t) {
-    t.method("PlayPickObjectSound", &SoundContainer::PlayPickObjectSound);
-}
-APE_REGISTER(dogsactive, t) {
-    t.field("squad1Models", &dogsactive::squad1Models);
-    t.method("StopJoystick", &dogsactive::StopJoystick).method("ResumeJoystick", &dogsactive::ResumeJoystick);
-}
-APE_REGISTER(PointsAndDestinations, t) {
-    t.method("showNext", &PointsAndDestinations::showNext);
-}
-APE_REGISTER(EnableAreaC, t) {
-    t.method("EnableArea", &EnableAreaC::EnableArea);
-}
-APE_REGISTER(WeaponSwitch, t) {
-    t.field("weaponsOnHand", &WeaponSwitch::weaponsOnHand);
-    t.method("saveWeapon", &WeaponSwitch::saveWeapon).method("rifleToMelee", &WeaponSwitch::rifleToMelee);
-}
-APE_REGISTER(MinimapOnOffC, t) {
+void buildMinimap(ape::TypeBuilder<MinimapOnOffC>& t) {
     t.field("minimapCam", &MinimapOnOffC::minimapCam);
 }
-APE_REGISTER(AIfriendC, t) {
-    t.field("mainModel", &AIfriendC::mainModel);
-}
+[[maybe_unused]] const bool registered =
+    ape::registerType<QuestManager>("StandInQuestManager", &buildQuestManager) &&
+    ape::registerType<CollectionQuest>("StandInCollectionQuest", &noFields<CollectionQuest>) &&
+    ape::registerType<DrivingManager>("StandInDrivingManager", &noFields<DrivingManager>) &&
+    ape::registerType<Interactable>("StandInInteractable", &noFields<Interactable>) &&
+    ape::registerType<SoundContainer>("StandInSoundContainer", &noFields<SoundContainer>) &&
+    ape::registerType<PointsAndDestinations>("StandInPointsAndDestinations",
+                                             &noFields<PointsAndDestinations>) &&
+    ape::registerType<EnableAreaC>("StandInEnableAreaC", &noFields<EnableAreaC>) &&
+    ape::registerType<MinimapOnOffC>("StandInMinimapOnOffC", &buildMinimap);
+} // namespace
 
 ape::Animator& addAnimator(ape::GameObject& model) {
     auto& a = model.add<ape::Animator>();
@@ -92,7 +71,11 @@ void Player::build(const std::function<void()>& configure) {
     hub->add<DrivingManager>();
     hub->add<Interactable>();
     hub->add<SoundContainer>();
-    selector = &hub->add<dogsactive>();
+    selector = &hub->add<game::dogsactive>();
+    joystick = &world.createObject("Joystick", hub);
+    // Speeds no selector call sets, so that an untouched joystick shows.
+    joystick->add<ape::VirtualJoystick>().setSpeeds(1, 1);
+    selector->joysticks = joystick;
     hub->add<PointsAndDestinations>();
 
     player = &inactive("Player");
@@ -133,6 +116,19 @@ void Player::build(const std::function<void()>& configure) {
     if (configure) configure();
     hub->setActive(true);
     player->setActive(true);
+}
+
+std::string Player::stick() const {
+    auto* j = joystick->get<ape::VirtualJoystick>();
+    if (j->horizontalSpeed == game::dogsactive::ActingSpeedX &&
+        j->verticalSpeed == game::dogsactive::ActingSpeedY)
+        return "acting";
+    if (j->horizontalSpeed == 0 && j->verticalSpeed == 0) return "stopped";
+    return "untouched";
+}
+
+void Player::resetStick() {
+    joystick->get<ape::VirtualJoystick>()->setSpeeds(1, 1);
 }
 
 ape::GameObject& Player::thing(const std::string& name, const std::string& tag, ape::Vec3 at) {

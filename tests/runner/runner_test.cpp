@@ -3,7 +3,7 @@
 #include "platform/log/log.hpp"
 #include "platform/runner/runner.hpp"
 #include "platform/store/settings_store.hpp"
-#include "tests/scene/build_scene.hpp"
+#include "tests/runner/script_fixture.hpp"
 #include "tests/scene/test_types.hpp"
 
 #include <gtest/gtest.h>
@@ -61,20 +61,9 @@ const char* kScene = R"({"objects": [
      {"name": "Locked", "behaviours": [{"type": "RectTransform"}, {"type": "Button", "fields": {"interactable": false}}]},
      {"name": "Label", "behaviours": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "Score: 5"}}]}]}]})";
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public runnertest::ScriptFixture {
   protected:
-    World world;
-    std::ostringstream out;
-    void SetUp() override {
-        ASSERT_TRUE(SceneManager::of(world).openContent(world, Content::defaultDir()));
-        scenetest::buildScene(world, kScene);
-    }
-    int run(const std::string& script) {
-        out.str({});
-        ScriptRunner r(world);
-        r.out = &out;
-        return r.run(script);
-    }
+    void SetUp() override { build(kScene); }
     Probe* hub() { return world.findPath("/Hub")->get<Probe>(); }
 };
 
@@ -220,13 +209,8 @@ TEST_F(RunnerTest, LoadSwitchesToAnIndexedScene) {
         << out.str();
 }
 
-struct FailCase {
-    const char* script;
-    const char* line; // the whole FAIL line, or its start
-};
-
 TEST_F(RunnerTest, EachKindOfFailureSaysWhatWasFound) {
-    const FailCase cases[] = {
+    const runnertest::OutputCase cases[] = {
         {"frames 1\nexpect value AllKinds.count = 4\n",
          "FAIL line 2: expect value AllKinds.count = 4: found 3"},
         {"expect value AllKinds.speed < 1\n", "FAIL line 1: expect value AllKinds.speed < 1: found 1.5"},
@@ -265,10 +249,7 @@ TEST_F(RunnerTest, EachKindOfFailureSaysWhatWasFound) {
         {"screenshot shot.png\n",
          "FAIL line 1: screenshot shot.png: screenshots need a renderer; this is a headless run"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(run(c.script), 1) << c.script << out.str();
-        EXPECT_EQ(out.str().rfind(c.line, 0), 0u) << "wanted: " << c.line << "\ngot:    " << out.str();
-    }
+    expectOutputs(cases, 1);
     // The script stops at its first failure.
     int before = hub()->hits;
     EXPECT_EQ(run("expect scene Nope\ncall Probe Hit\n"), 1);
@@ -276,7 +257,7 @@ TEST_F(RunnerTest, EachKindOfFailureSaysWhatWasFound) {
 }
 
 TEST_F(RunnerTest, MalformedScriptsExitTwoWithTheLineAndRunNothing) {
-    const FailCase cases[] = {
+    const runnertest::OutputCase cases[] = {
         {"frames 1\n\n  # a comment\njump 3\n", "ERROR line 4: unknown command \"jump\""},
         {"frames many\n", "ERROR line 1: not a frame count: \"many\""},
         {"wait\n", "ERROR line 1: expected: wait SECONDS"},

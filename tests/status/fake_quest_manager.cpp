@@ -2,7 +2,7 @@
 
 namespace statustest {
 
-// Registered under the mission manager's name, so combat finds it as it would the real one.
+// Combat finds it through its seam, as it would the real manager; registered under a name of its own.
 namespace {
 void buildFake(ape::TypeBuilder<FakeQuestManager>& t) {
     t.field("questId", &FakeQuestManager::questId);
@@ -10,7 +10,8 @@ void buildFake(ape::TypeBuilder<FakeQuestManager>& t) {
     t.overload<void(std::string)>("GameOver", &FakeQuestManager::GameOver);
     t.method("targetKilled", &FakeQuestManager::targetKilled);
 }
-[[maybe_unused]] const bool fakeRegistered = ape::registerType<FakeQuestManager>("QuestManager", &buildFake);
+[[maybe_unused]] const bool fakeRegistered =
+    ape::registerType<FakeQuestManager>("StandInQuestManager", &buildFake);
 } // namespace
 
 } // namespace statustest

@@ -1,9 +1,11 @@
 #pragma once
 // A small world for the combat tests: objects with a status record, templates, a recording
 // mission manager, and frames at 60 a second.
+#include "game/common/seams.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/named.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +16,18 @@
 namespace statustest {
 
 // Stands in for the mission manager: records what combat reports.
-class FakeQuestManager : public ape::Behaviour {
+class FakeQuestManager : public ape::Behaviour, public game::MissionEvents {
     APE_TYPE(FakeQuestManager)
   public:
     int questId = 0;
     std::vector<std::string> calls;
-    void GameOver() { calls.push_back("GameOver()"); }
-    void GameOver(std::string reason) { calls.push_back("GameOver(" + reason + ")"); }
-    void targetKilled(std::string name) { calls.push_back("targetKilled(" + name + ")"); }
+    void GameOver() override { calls.push_back("GameOver()"); }
+    void GameOver(std::string reason) override { calls.push_back("GameOver(" + reason + ")"); }
+    void targetKilled(std::string name) override { calls.push_back("targetKilled(" + name + ")"); }
+    void reached(std::string name) override { calls.push_back("reached(" + name + ")"); }
+    void consumed(std::string name) override { calls.push_back("consumed(" + name + ")"); }
+    void targetGoal(std::string name) override { calls.push_back("targetGoal(" + name + ")"); }
+    int getQuestID() override { return questId; }
 };
 
 // Counts messages sent to its object.
@@ -75,20 +81,7 @@ class World : public ::testing::Test {
         world.addTemplate(t);
         return ape::TemplateRef{world.findTemplate(name), name};
     }
-    std::size_t countNamed(const std::string& name) {
-        std::size_t n = 0;
-        std::vector<ape::GameObject*> stack;
-        for (auto& r : world.roots())
-            stack.push_back(r.get());
-        while (!stack.empty()) {
-            ape::GameObject* o = stack.back();
-            stack.pop_back();
-            if (o->name == name && !o->isDestroyed()) ++n;
-            for (auto& c : o->childList())
-                stack.push_back(c.get());
-        }
-        return n;
-    }
+    std::size_t countNamed(const std::string& name) { return apetest::named(world, name).size(); }
 };
 
 } // namespace statustest

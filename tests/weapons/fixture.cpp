@@ -1,15 +1,23 @@
 #include "fixture.hpp"
 
-#include "platform/core/by_name.hpp"
+#include "game/status/furious_attack.hpp"
+#include "game/status/weapon_switch.hpp"
 
 namespace weaptest {
 
+namespace {
+template <class T> T* onPlayer(ape::World& w) {
+    ape::GameObject* p = w.findWithTag("Player");
+    return p ? p->get<T>() : nullptr;
+}
+} // namespace
+
 void FakeQuestManager::changeWeapon() {
     calls.push_back("changeWeapon");
-    ape::byname::call(ape::byname::find(world().findWithTag("Player"), "WeaponSwitch"), "nextWeapon");
+    if (auto* ws = onPlayer<game::WeaponSwitch>(world())) ws->nextWeapon();
 }
 void FakeQuestManager::startFuriousAttack() {
-    ape::byname::call(ape::byname::find(world().findWithTag("Player"), "FuriousAttack"), "showTargets");
+    if (auto* fa = onPlayer<game::FuriousAttack>(world())) fa->showTargets();
 }
 
 namespace {
@@ -17,7 +25,7 @@ void buildQuestManager(ape::TypeBuilder<FakeQuestManager>& t) {
     t.field("questId", &FakeQuestManager::questId).field("CFPP", &FakeQuestManager::CFPP);
     t.method("hideGUI", &FakeQuestManager::hideGUI)
         .method("showGUI", &FakeQuestManager::showGUI)
-        .method("GameOver", &FakeQuestManager::GameOver)
+        .overload<void()>("GameOver", &FakeQuestManager::GameOver)
         .method("targetKilled", &FakeQuestManager::targetKilled)
         .method("changeWeapon", &FakeQuestManager::changeWeapon)
         .method("startFuriousAttack", &FakeQuestManager::startFuriousAttack);
@@ -30,8 +38,8 @@ void buildAlly(ape::TypeBuilder<FakeAllyBrain>& t) {
 }
 [[maybe_unused]] const bool registered =
     ape::registerType<FakeQuestManager>("QuestManager", &buildQuestManager) &&
-    ape::registerType<FakeEnemyBrain>("AIsetC", &buildEnemy) &&
-    ape::registerType<FakeAllyBrain>("AIfriendC", &buildAlly);
+    ape::registerType<FakeEnemyBrain>("StandInEnemyBrain", &buildEnemy) &&
+    ape::registerType<FakeAllyBrain>("StandInAllyBrain", &buildAlly);
 } // namespace
 
 } // namespace weaptest

@@ -1,8 +1,11 @@
 #pragma once
 // A small world for the weapon and spawner tests: a recording mission manager with a controls
 // rig, stand-ins for the character brains, and frames at 60 a second.
+#include "game/common/seams.hpp"
+#include "game/status/seams.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/named.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +14,46 @@
 
 namespace weaptest {
 
-// Registered as "QuestManager": records the HUD and kill calls.
-class FakeQuestManager : public ape::Behaviour {
+// Registered as "QuestManager", as the draft scene names it: records the HUD and kill calls.
+class FakeQuestManager : public ape::Behaviour,
+                         public game::MissionEvents,
+                         public game::MissionHud,
+                         public game::MissionObjects {
     APE_TYPE(FakeQuestManager)
   public:
     int questId = 0;
     ape::Ref<ape::GameObject> CFPP;
     std::vector<std::string> calls;
-    void hideGUI() { calls.push_back("hideGUI"); }
-    void showGUI() { calls.push_back("showGUI"); }
-    void GameOver() { calls.push_back("GameOver"); }
-    void targetKilled(std::string name) { calls.push_back("targetKilled(" + name + ")"); }
-    // As the real manager does: through the active player's behaviours by name.
+    void hideGUI() override { calls.push_back("hideGUI"); }
+    void showGUI() override { calls.push_back("showGUI"); }
+    void PauseMenu() override { calls.push_back("PauseMenu"); }
+    void GameOver() override { calls.push_back("GameOver"); }
+    void GameOver(std::string reason) override { calls.push_back("GameOver(" + reason + ")"); }
+    void targetKilled(std::string name) override { calls.push_back("targetKilled(" + name + ")"); }
+    void reached(std::string name) override { calls.push_back("reached(" + name + ")"); }
+    void consumed(std::string name) override { calls.push_back("consumed(" + name + ")"); }
+    void targetGoal(std::string name) override { calls.push_back("targetGoal(" + name + ")"); }
+    int getQuestID() override { return questId; }
+    ape::GameObject* touchControls() const override { return CFPP.get(); }
+    ape::GameObject* interactPanel() const override { return nullptr; }
+    ape::GameObject* screenFader() const override { return nullptr; }
+    // As the real manager does: on the active player's behaviours.
     void changeWeapon();
     void startFuriousAttack();
 };
 
-// Registered as the enemy and ally brains, with the fields the spawners set.
-class FakeEnemyBrain : public ape::Behaviour {
+// Stand-ins for the enemy and ally brains, with what the spawners tell them.
+class FakeEnemyBrain : public ape::Behaviour, public game::ChaseTarget {
     APE_TYPE(FakeEnemyBrain)
   public:
     ape::Ref<ape::GameObject> followTarget;
+    void setFollowTarget(ape::GameObject* t) override { followTarget = t; }
 };
-class FakeAllyBrain : public ape::Behaviour {
+class FakeAllyBrain : public ape::Behaviour, public game::PetBrain {
     APE_TYPE(FakeAllyBrain)
   public:
     ape::Ref<ape::GameObject> master;
+    void setMaster(ape::GameObject* m) override { master = m; }
 };
 
 class World : public ::testing::Test {
@@ -68,20 +85,7 @@ class World : public ::testing::Test {
         world.addTemplate(t);
         return ape::TemplateRef{world.findTemplate(name), name};
     }
-    std::vector<ape::GameObject*> named(const std::string& name) {
-        std::vector<ape::GameObject*> out;
-        std::vector<ape::GameObject*> stack;
-        for (auto& r : world.roots())
-            stack.push_back(r.get());
-        while (!stack.empty()) {
-            ape::GameObject* o = stack.back();
-            stack.pop_back();
-            if (o->name == name && !o->isDestroyed()) out.push_back(o);
-            for (auto& c : o->childList())
-                stack.push_back(c.get());
-        }
-        return out;
-    }
+    std::vector<ape::GameObject*> named(const std::string& name) { return apetest::named(world, name); }
 };
 
 } // namespace weaptest

@@ -6,7 +6,7 @@
 #include "game/status/status_c.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/camera/camera.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/physics/physics.hpp"
 
 #include <algorithm>
@@ -101,6 +101,26 @@ TEST_F(Furious, ShowTargetsMarksEveryEnemyUnlocksTheCursorAndAMissLeavesTheOffer
     EXPECT_TRUE(fa->enableAttack);
     EXPECT_FALSE(fa->rotate);
     EXPECT_EQ(world.time().timeScale, 1);
+}
+
+TEST_F(Furious, AFingerLandingOnThePreyStartsTheChargeAsAClickDoes) {
+    addPrey({0, 0, 20});
+    fa->showTargets();
+    ape::Vec3 p = mainCam->get<ape::Camera>()->worldToScreenPoint({0, 0, 20});
+    ape::Touch held;
+    held.position = {p.x, p.y};
+    held.phase = ape::Touch::Phase::Stationary; // a finger already down is no tap
+    world.input().setTouches({held});
+    frames(1);
+    EXPECT_FALSE(fa->rotate);
+    ape::Touch landed = held;
+    landed.id = 1;
+    landed.phase = ape::Touch::Phase::Began;
+    world.input().setTouches({held, landed});
+    frames(1);
+    world.input().setTouches({});
+    EXPECT_EQ(fa->PreyObject.get(), prey);
+    EXPECT_TRUE(fa->rotate);
 }
 
 TEST_F(Furious, ATapWithoutTheOfferDoesNothing) {

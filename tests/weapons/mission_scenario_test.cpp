@@ -3,7 +3,7 @@
 // running quest.
 #include "../mission/fixture.hpp"
 
-#include "game/mission/keys.hpp"
+#include "game/common/keys.hpp"
 #include "game/status/furious_attack.hpp"
 #include "game/status/status_c.hpp"
 #include "game/status/weapon_switch.hpp"

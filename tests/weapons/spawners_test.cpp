@@ -2,12 +2,12 @@
 // delayed respawn under the template's own name, experience and the per-character presentation.
 #include "fixture.hpp"
 
-#include "game/mission/process_wide.hpp"
+#include "game/common/process_wide.hpp"
 #include "game/player/attack_trigger_c.hpp"
 #include "game/status/bullet_status_c.hpp"
 #include "game/status/spawners.hpp"
 #include "game/status/status_c.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 
 using namespace game;
 
@@ -78,7 +78,7 @@ class Pets : public Spawning {
         summoner->add<AttackTriggerC>();
         ape::ObjectDesc pet;
         pet.tag = "Ally";
-        pet.behaviours.push_back({"AIfriendC", true, {}});
+        pet.behaviours.push_back({"StandInAllyBrain", true, {}});
         pet.behaviours.push_back({"StatusC", true, {}});
         petTemplate = addTemplate("Wolf", pet);
     }

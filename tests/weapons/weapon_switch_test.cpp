@@ -4,7 +4,6 @@
 
 #include "game/player/attack_trigger_c.hpp"
 #include "game/player/items.hpp"
-#include "game/player/links.hpp"
 #include "game/status/status_c.hpp"
 #include "game/status/weapon_switch.hpp"
 #include "platform/store/settings_store.hpp"
@@ -141,10 +140,13 @@ TEST_F(Switching, TheFirstTwoTouchZonesAreOffForOneSecondAfterASwitch) {
     EXPECT_TRUE(zones->zoneEnabled("Look"));
 }
 
-TEST_F(Switching, SaveWeaponWritesTheSavedWeaponsKeyAlsoThroughThePickUpLink) {
+TEST_F(Switching, SaveWeaponWritesTheSavedWeaponsKeyAlsoByItsRegisteredName) {
     ws->saveWeapon(4);
     EXPECT_EQ(world.store().getInt("SavedWeapons"), 4);
-    game::links::saveWeapon(player, 9);
+    std::vector<ape::Value> args{ape::Value::of(9)};
+    const ape::MethodInfo* m = ws->typeInfo().findMethod("saveWeapon", args);
+    ASSERT_NE(m, nullptr);
+    m->call(*ws, args);
     EXPECT_EQ(world.store().getInt("SavedWeapons"), 9);
 }
 
@@ -166,7 +168,7 @@ TEST_F(Switching, EquipmentIsHeldForItsTimeWithTheWeaponPutAwayThenTheWeaponRetu
     frames(70);
 
     // By name, as the eat bar calls it.
-    ASSERT_TRUE(game::links::weaponsOnHand(player).size() == 2);
+    ASSERT_TRUE(ws->weaponsOnHand.size() == 2);
     std::vector<ape::Value> args{ape::Value::of(1), ape::Value::of(2.0f), ape::Value::of(true)};
     ws->typeInfo().findMethod("activateEquipmentForTime", args)->call(*ws, args);
     EXPECT_TRUE(apple.activeSelf());

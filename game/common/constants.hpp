@@ -14,10 +14,7 @@ struct Constants {
 };
 
 // Percent-encodes every byte but the unreserved characters (letters, digits, "-._~") and those
-// listed in `keep`.
+// listed in `keep`, for links.
 std::string percentEncode(std::string_view text, std::string_view keep = {});
-// A "mailto:" link whose recipient, subject and body are percent-encoded as mail links ask, so
-// that no text of theirs can add a header or end a field; line breaks in the body travel as %0D%0A.
-std::string mailtoLink(std::string_view to, std::string_view subject, std::string_view body);
 
 } // namespace game

@@ -1,4 +1,4 @@
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 
 #include "platform/log/log.hpp"
 

@@ -1,10 +1,10 @@
-#include "game/mission/scene_calls.hpp"
+#include "game/common/scene_calls.hpp"
 
-#include "game/menus/constants.hpp"
+#include "game/common/constants.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/camera/camera.hpp"
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/touch/touch.hpp"

@@ -1,5 +1,5 @@
 // Desktop services without a window: which URLs open, how the handler is started, screen switches.
-#include "platform/frontend/desktop.hpp"
+#include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
 
 #include <gtest/gtest.h>
