@@ -234,9 +234,9 @@ def logo_canvas():
 def start_canvas():
     policy = obj("Policy", stretch(), image([0.03, 0.06, 0.05, 0.75]),
                  beh("PrivacyPolicy", LoadingCanvas="/Start/Loading"), children=[
-                     obj("Panel", rect((0.5, 0.5), (0, 0), (880, 600)), image(PANEL, "plate"), children=[
+                     obj("Panel", rect((0.5, 0.5), (0, 0), (880, 540)), image(PANEL, "plate"), children=[
                          label("Title", "<b>Your privacy</b>", (0.5, 0), (0, 30), (800, 60), FONT_TITLE),
-                         label("Body", POLICY_TEXT, (0.5, 0), (0, 110), (800, 320), FONT_BODY, SOFT, "UpperLeft"),
+                         label("Body", POLICY_TEXT, (0.5, 0), (0, 106), (800, 280), FONT_BODY, SOFT, "UpperLeft"),
                          button("Exit", "Exit", (0, 1), (40, -36), (240, 84),
                                 [call("/Start/Policy", "Exit", "PrivacyPolicy")], GREY, WHITE),
                          button("Accept", "Accept and play", (1, 1), (-40, -36), (400, 84),

@@ -232,75 +232,30 @@ ImFont* UiRenderer::font(float size, bool bold) const {
 
 void UiRenderer::drawText(ImDrawList* dl, const Rect& r, const std::vector<TextRun>& runs, float size,
                           TextAlign align, bool outline, float unitScale) {
-    struct Piece {
-        std::string text;
-        ImFont* font;
-        float size;
-        ImU32 colour;
-        float width;
-        bool newline;
+    auto measure = [this](std::string_view text, float s, bool bold) {
+        std::string t(text);
+        return font(s, bold)->CalcTextSizeA(s, FLT_MAX, 0, t.c_str()).x;
     };
-    struct LineBox {
-        std::vector<Piece> pieces;
-        float width = 0, height = 0;
-    };
-    std::vector<LineBox> lines(1);
-    float maxWidth = r.width > 1 ? r.width : 1e9f;
-    for (const TextRun& run : runs) {
-        float s = run.size > 0 ? static_cast<float>(run.size) * unitScale : size;
-        ImFont* f = font(s, run.bold);
-        ImU32 c = col(run.colour);
-        std::size_t i = 0;
-        while (i < run.text.size()) {
-            if (run.text[i] == '\n') {
-                lines.emplace_back();
-                ++i;
-                continue;
-            }
-            // A word and the spaces after it.
-            std::size_t j = i;
-            while (j < run.text.size() && run.text[j] != ' ' && run.text[j] != '\n')
-                ++j;
-            while (j < run.text.size() && run.text[j] == ' ')
-                ++j;
-            std::string word = run.text.substr(i, j - i);
-            float w = f->CalcTextSizeA(s, FLT_MAX, 0, word.c_str()).x;
-            LineBox* line = &lines.back();
-            if (line->width > 0 && line->width + w > maxWidth + 0.5f) {
-                lines.emplace_back();
-                line = &lines.back();
-            }
-            line->pieces.push_back({word, f, s, c, w, false});
-            line->width += w;
-            line->height = std::max(line->height, s * 1.15f);
-            i = j;
-        }
-    }
+    std::vector<TextLine> lines = wrapText(runs, size, unitScale, r.width > 1 ? r.width : 1e9f, measure);
     float total = 0;
-    for (auto& l : lines) {
-        if (l.height == 0) l.height = size * 1.15f;
+    for (auto& l : lines)
         total += l.height;
-    }
     int a = static_cast<int>(align);
     int col3 = a % 3, row3 = a / 3;
     float y = row3 == 0 ? r.y : row3 == 1 ? r.y + (r.height - total) / 2 : r.y + r.height - total;
     for (auto& l : lines) {
         // Trailing spaces do not count for alignment.
-        float w = l.width;
-        if (!l.pieces.empty()) {
-            const Piece& last = l.pieces.back();
-            std::size_t end = last.text.find_last_not_of(' ');
-            std::string trimmed = end == std::string::npos ? "" : last.text.substr(0, end + 1);
-            w -= last.width - last.font->CalcTextSizeA(last.size, FLT_MAX, 0, trimmed.c_str()).x;
-        }
+        float w = l.width - l.trailing;
         float x = col3 == 0 ? r.x : col3 == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
         for (auto& p : l.pieces) {
+            ImFont* f = font(p.size, p.run->bold);
+            ImU32 c = col(p.run->colour);
             float base = y + (l.height - p.size * 1.15f);
             if (outline) {
-                ImU32 shadow = IM_COL32(0, 0, 0, (p.colour >> IM_COL32_A_SHIFT) & 0xff) & 0xb0ffffff;
-                dl->AddText(p.font, p.size, ImVec2(x + 1.5f, base + 1.5f), shadow, p.text.c_str());
+                ImU32 shadow = IM_COL32(0, 0, 0, (c >> IM_COL32_A_SHIFT) & 0xff) & 0xb0ffffff;
+                dl->AddText(f, p.size, ImVec2(x + 1.5f, base + 1.5f), shadow, p.text.c_str());
             }
-            dl->AddText(p.font, p.size, ImVec2(x, base), p.colour, p.text.c_str());
+            dl->AddText(f, p.size, ImVec2(x, base), c, p.text.c_str());
             x += p.width;
         }
         y += l.height;

@@ -70,39 +70,14 @@ const Font& bold() {
 // The size the renderer's word wrap gives a label in a box `maxWidth` wide: the widest line (trailing
 // spaces left out) and the total height.
 ape::Vec2 wrapped(const ape::Text& t, float size, float maxWidth) {
-    struct Line {
-        float width = 0, trailing = 0, height = 0;
+    auto measure = [](std::string_view text, float s, bool isBold) {
+        return (isBold ? bold() : regular()).width(text, s);
     };
-    std::vector<Line> lines(1);
-    for (const ape::TextRun& run : t.runs()) {
-        float s = run.size > 0 ? static_cast<float>(run.size) * size / static_cast<float>(t.fontSize) : size;
-        const Font& f = run.bold ? bold() : regular();
-        std::size_t i = 0;
-        while (i < run.text.size()) {
-            if (run.text[i] == '\n') {
-                lines.emplace_back();
-                ++i;
-                continue;
-            }
-            std::size_t j = i;
-            while (j < run.text.size() && run.text[j] != ' ' && run.text[j] != '\n')
-                ++j;
-            std::size_t wordEnd = j;
-            while (j < run.text.size() && run.text[j] == ' ')
-                ++j;
-            float w = f.width(run.text.substr(i, j - i), s);
-            if (lines.back().width > 0 && lines.back().width + w > maxWidth + 0.5f) lines.emplace_back();
-            Line& l = lines.back();
-            l.width += w;
-            l.trailing = w - f.width(run.text.substr(i, wordEnd - i), s);
-            l.height = std::max(l.height, s * 1.15f);
-            i = j;
-        }
-    }
     ape::Vec2 out{0, 0};
-    for (auto& l : lines) {
+    for (const ape::TextLine& l :
+         ape::wrapText(t.runs(), size, size / static_cast<float>(t.fontSize), maxWidth, measure)) {
         out.x = std::max(out.x, l.width - l.trailing);
-        out.y += l.height > 0 ? l.height : size * 1.15f;
+        out.y += l.height;
     }
     return out;
 }
