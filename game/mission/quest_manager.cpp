@@ -276,7 +276,10 @@ void QuestManager::showGUI() {
         if (auto* dogs = selector()) dogs->enableComponents();
     fx::show(canvas, true);
     fx::setMapEnabled(map, true);
-    fx::show(timerPanel, true);
+    // The touch controls went with the HUD; the timer box comes back only with a countdown.
+    fx::show(CFPP, true);
+    auto* countdown = timerPanel ? timerPanel->get<TimerMission>() : nullptr;
+    fx::show(timerPanel, !countdown || countdown->timerIsRunning || countdown->runTimer);
 }
 
 ape::Routine QuestManager::waitForCutScene(float seconds, ObjRef extraCam) {
@@ -504,8 +507,42 @@ std::vector<std::size_t> QuestManager::count(const std::string& targetName) {
         // The table's loaded amounts are the same counts.
         if (table && i < table->Amount.size()) table->Amount[i] = Amount[i];
         dropped.push_back(i);
+        // Every kind of report shows on the panel, not only eating: kills and places have rows too.
+        showCount(i);
     }
     return dropped;
+}
+
+// The first row named after the slot's target shows its count in its first text.
+void QuestManager::showCount(std::size_t slot) {
+    for (auto& row : animals) {
+        if (!row || row->name != target[slot]) continue;
+        fx::setText(row, std::to_string(Amount[slot]));
+        return;
+    }
+}
+
+void QuestManager::showTargets() {
+    Quests* table = questTable();
+    std::size_t rows = 0;
+    for (std::size_t i = 0; i < animals.size(); ++i) {
+        ape::GameObject* row = animals[i];
+        if (!row) continue;
+        bool used = rows < target.size();
+        row->setActive(used);
+        if (!used) continue;
+        row->name = target[rows];
+        bool labelled = table && rows < table->labels.size();
+        fx::setText(row->findChild("Label"), labelled ? table->labels[rows] : target[rows]);
+        fx::setText(row, rows < Amount.size() ? std::to_string(Amount[rows]) : std::string());
+        ++rows;
+    }
+    // No rows, no panel: before a quest loads (the tutorial) it would stand empty.
+    fx::show(panel, rows > 0);
+    if (rows > 0 && rows < target.size())
+        ape::log("QuestManager on ", gameObject().name, ": the target panel has rows for ", rows, " of ",
+                 target.size(), " targets");
+    setPanel(pivotPoint);
 }
 
 void QuestManager::reached(std::string targetName) {
@@ -514,13 +551,7 @@ void QuestManager::reached(std::string targetName) {
 }
 
 void QuestManager::consumed(std::string targetName) {
-    for (std::size_t i : count(targetName)) {
-        for (auto& row : animals) {
-            if (!row || row->name != targetName) continue;
-            fx::setText(row, std::to_string(Amount[i]));
-            break;
-        }
-    }
+    count(targetName);
 }
 
 void QuestManager::targetKilled(std::string targetName) {

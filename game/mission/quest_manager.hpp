@@ -3,6 +3,7 @@
 // success, failure, time-up and game completion, target reports, and the in-game buttons.
 #include "game/common/seams.hpp"
 #include "game/npc/seams.hpp"
+#include "game/story/seams.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/types.hpp"
 
@@ -15,7 +16,11 @@ class Quests;
 class QuestProgress;
 class dogsactive;
 
-class QuestManager : public ape::Behaviour, public MissionEvents, public MissionHud, public MissionObjects {
+class QuestManager : public ape::Behaviour,
+                     public MissionEvents,
+                     public MissionHud,
+                     public MissionObjects,
+                     public OpeningHandOver {
     APE_TYPE(QuestManager)
   public:
     using ObjRef = ape::Ref<ape::GameObject>;
@@ -99,7 +104,7 @@ class QuestManager : public ape::Behaviour, public MissionEvents, public Mission
     void setQuestID(int id) { getQuest(id); }
     int getQuestID() override { return questId; }
     bool questStarted() { return startQuest; }
-    void FirstLevel();
+    void FirstLevel() override;
     void hideGUI() override;
     void showGUI() override;
     ape::Routine waitForCutScene(float seconds, ObjRef extraCam);
@@ -131,7 +136,8 @@ class QuestManager : public ape::Behaviour, public MissionEvents, public Mission
     std::vector<std::string> getTargets() { return target; }
     std::vector<int> getTargetsAmount() { return Amount; }
     void setArrowDirection(ape::GameObject* position);
-    void showTargets() { setPanel(pivotPoint); }
+    // Lays out the target panel: one row per target of the running quest, then setPanel.
+    void showTargets();
     void setPanel(float pivot);
     void enableChild1();
     void enableChild2();
@@ -175,6 +181,7 @@ class QuestManager : public ape::Behaviour, public MissionEvents, public Mission
   private:
     // Decrements every slot named targetName that is above 0; returns the slots that dropped.
     std::vector<std::size_t> count(const std::string& targetName);
+    void showCount(std::size_t slot);
     ape::Ref<ape::Behaviour> playerController_;
     QuestProgress* questProgress_ = nullptr;
     bool sharesTableAmounts_ = false;

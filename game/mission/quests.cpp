@@ -27,9 +27,12 @@ bool Quests::setQuest(int questId) {
     quest = "" + entry.statement;
     targets = std::vector<std::string>(entry.targets.size());
     Amount = std::vector<int>(entry.targets.size());
+    labels = std::vector<std::string>(entry.targets.size());
     for (std::size_t i = 0; i < entry.targets.size(); ++i) {
-        targets[i] = entry.targets[i].target;
-        Amount[i] = entry.targets[i].amount;
+        const Kill& k = entry.targets[i];
+        targets[i] = k.target;
+        Amount[i] = k.amount;
+        labels[i] = k.name.empty() ? k.target : k.name;
     }
     return true;
 }
@@ -38,6 +41,7 @@ APE_REGISTER(Quests, t) {
     t.field("allQuests", &Quests::allQuests)
         .field("targets", &Quests::targets)
         .field("Amount", &Quests::Amount)
+        .field("labels", &Quests::labels)
         .field("quest", &Quests::quest)
         .field("action", &Quests::action);
     t.method("setQuest", &Quests::setQuest);

@@ -9,7 +9,7 @@ namespace game {
 
 // One target of a mission.
 struct Kill {
-    std::string name;   // label for the scene author
+    std::string name;   // the label of its row on the target panel
     std::string target; // the name reporters send, compared exactly
     int amount = 0;     // reports needed
     static void reflect(ape::RecordBuilder<Kill>& r);
@@ -33,6 +33,7 @@ class Quests : public ape::Behaviour {
     // The loaded quest: fresh copies on every load, so counting never touches allQuests.
     std::vector<std::string> targets;
     std::vector<int> Amount;
+    std::vector<std::string> labels; // what the target panel calls each target
     std::string quest;
     std::string action;
 

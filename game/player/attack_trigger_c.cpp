@@ -12,6 +12,8 @@
 #include "platform/log/log.hpp"
 #include "platform/touch/touch.hpp"
 
+#include <cmath>
+
 namespace game {
 
 void AttackTriggerC::AtkSound::reflect(ape::RecordBuilder<AtkSound>& r) {
@@ -35,6 +37,7 @@ APE_REGISTER(AttackTriggerC, t) {
         .field("flinch", &AttackTriggerC::flinch)
         .field("allowFlinch", &AttackTriggerC::allowFlinch)
         .field("zooming", &AttackTriggerC::zooming)
+        .field("canAim", &AttackTriggerC::canAim)
         .field("freeze", &AttackTriggerC::freeze)
         .field("atkDelay", &AttackTriggerC::atkDelay)
         .field("aimIconSize", &AttackTriggerC::aimIconSize)
@@ -83,7 +86,9 @@ void AttackTriggerC::onCreate() {
         str = s->addAtk;
         matk = s->addMatk;
     }
-    gameObject().tag = "Player";
+    // A mission's cut-scene may already have tagged the player out of the fight ("Dragable"): kept,
+    // or the guards would set upon an ape that cannot move until the statement is confirmed.
+    if (gameObject().tag == "Untagged") gameObject().tag = "Player";
     if (!useKinemo && mainModel)
         if (auto* legacy = mainModel->getInChildren<ape::Animation>(true))
             for (auto& clip : attackCombo)
@@ -124,6 +129,11 @@ void AttackTriggerC::holdWeapon(ape::GameObject* point, bool burstFire, ape::Gam
     muzzle = muzzleFlash;
 }
 
+void AttackTriggerC::setAimable(bool aimable) {
+    canAim = aimable;
+    if (!canAim && zooming) meleeMode();
+}
+
 void AttackTriggerC::setFirstSwing(const ape::AnimClipRef& clip) {
     if (attackCombo.empty()) attackCombo.resize(1);
     attackCombo[0] = clip;
@@ -158,6 +168,7 @@ void AttackTriggerC::onUpdate() {
     bool statusFrozen = s && s->freeze;
     if (freeze || t.timeScale == 0 || statusFrozen) return;
 
+    if (input().getKeyDown(kAimKey)) changeWeaponMode();
     if (!flinch && attackPressed(input())) Attack();
     if (swinging_ && whileAttack == WhileAttack::MeleeFwd)
         if (CharacterMotorC* m = motor()) m->moveBody(transform().forward() * kLungeSpeed * t.deltaTime);
@@ -176,6 +187,8 @@ void AttackTriggerC::onUpdate() {
 }
 
 void AttackTriggerC::Flinch(ape::Vec3 direction) {
+    // The blow that kills also pushes; a player on its way out (or driving) takes no more routines.
+    if (gameObject().isDestroyed() || !gameObject().activeInHierarchy()) return;
     StatusC* s = status();
     if (sound.hurtVoice && s && s->health >= 1) playVoice(sound.hurtVoice);
     knock = direction;
@@ -203,12 +216,15 @@ void AttackTriggerC::applyZoom() {
     if (aimIcon) aimIcon->setActive(zooming);
 }
 
+// A baton cannot be aimed: in aim mode the attack button would fire shots from it.
 void AttackTriggerC::changeWeaponMode() {
+    if (!zooming && !canAim) return;
     zooming = !zooming;
     applyZoom();
 }
 
 void AttackTriggerC::gunMode() {
+    if (!canAim) return;
     zooming = true;
     applyZoom();
 }
@@ -237,6 +253,31 @@ void AttackTriggerC::Attack() {
         queued_ = true;
 }
 
+ape::GameObject* AttackTriggerC::faceNearestFoe(float reach, float cone) {
+    ape::Vec3 here = transform().position();
+    ape::Vec3 ahead = transform().forward();
+    ahead.y = 0;
+    if (glm::length(ahead) < 1e-4f) return nullptr;
+    ahead = glm::normalize(ahead);
+    float minCos = std::cos(glm::radians(cone));
+    ape::GameObject* best = nullptr;
+    float bestDistance = reach;
+    for (ape::GameObject* e : world().findAllWithTag("Enemy")) {
+        ape::Vec3 d = e->transform.position() - here;
+        d.y = 0;
+        float distance = glm::length(d);
+        if (distance < 1e-3f || distance > bestDistance || glm::dot(d / distance, ahead) < minCos - 1e-4f)
+            continue;
+        best = e;
+        bestDistance = distance;
+    }
+    if (!best) return nullptr;
+    ape::Vec3 at = best->transform.position();
+    at.y = here.y;
+    transform().lookAt(at);
+    return best;
+}
+
 void AttackTriggerC::playClip(const ape::AnimClipRef& clip) {
     if (!clip) return;
     if (useKinemo) {
@@ -251,14 +292,27 @@ void AttackTriggerC::playVoice(const ape::SoundRef& voice) {
     if (auto* src = get<ape::AudioSource>()) src->playOneShot(voice);
 }
 
-ape::GameObject* AttackTriggerC::createAttack(const ape::TemplateRef& prefab, ape::GameObject* at) {
+ape::GameObject* AttackTriggerC::createAttack(const ape::TemplateRef& prefab, ape::GameObject* at,
+                                              ape::GameObject* target) {
     if (!prefab.ptr) {
         ape::log("AttackTriggerC on ", gameObject().name, ": no attack object template");
         return nullptr;
     }
     ape::GameObject* from = at ? at : &gameObject();
-    ape::GameObject* o =
-        world().instantiate(*prefab.ptr, from->transform.position(), from->transform.rotation());
+    ape::Vec3 origin = from->transform.position();
+    ape::Quat rotation = from->transform.rotation();
+    // A muzzle beside the ape's middle would shoot past a foe the ape faces: it aims at the foe.
+    if (target) {
+        ape::Vec3 d = target->transform.position() - origin;
+        d.y = 0;
+        if (glm::length(d) > 1e-3f) rotation = glm::quatLookAtLH(glm::normalize(d), ape::Vec3(0, 1, 0));
+    }
+    ape::GameObject* o = world().instantiate(*prefab.ptr, origin, rotation);
+    // The strength follows the status record's totals: a weapon handed over or a buff counts.
+    if (StatusC* s = status()) {
+        str = s->addAtk;
+        matk = s->addMatk;
+    }
     if (auto* hit = o->get<BulletStatusC>())
         hit->Setting(str, matk, "Player", &gameObject());
     else
@@ -273,6 +327,7 @@ ape::Routine AttackTriggerC::MeleeCombo() {
     setControl();
     do {
         queued_ = false;
+        faceNearestFoe(kSwingReach, kSwingCone);
         std::size_t k = static_cast<std::size_t>(comboStep);
         playClip(k < attackCombo.size() ? attackCombo[k] : ape::AnimClipRef{});
         playVoice(k < attackVoice.size() ? attackVoice[k] : ape::SoundRef{});
@@ -291,12 +346,14 @@ ape::Routine AttackTriggerC::MeleeCombo() {
 
 ape::Routine AttackTriggerC::Shoot() {
     isCasting = true;
+    ape::Ref<ape::GameObject> foe = faceNearestFoe(kShotReach, kShotCone);
+    if (!foe) foe = faceNearestFoe(kSwingReach, kSwingCone);
     playClip(attackCombo.empty() ? ape::AnimClipRef{} : attackCombo[0]);
     if (muzzle) muzzle->setActive(true);
     int shots = burst ? kBurstShots : 1;
     for (int k = 0; k < shots; ++k) {
         playVoice(attackVoice.empty() ? ape::SoundRef{} : attackVoice[0]);
-        createAttack(bulletPrefab, attackPoint.get());
+        createAttack(bulletPrefab, attackPoint.get(), foe.get());
         co_await ape::waitSeconds(attackSpeed);
     }
     if (muzzle) muzzle->setActive(false);

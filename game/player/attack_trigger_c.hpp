@@ -30,6 +30,11 @@ class AttackTriggerC : public ape::Behaviour, public WeaponLoadout, public Playe
     static constexpr float kKnockTime = 0.2f; // seconds of knock-back
     static constexpr float kLungeSpeed = 3;   // forward step of a swing in MeleeFwd mode
     static constexpr int kBurstShots = 3;
+    // Each swing or shot turns the ape to the nearest enemy this near and this far off its facing
+    // (degrees either side): a thumb on a phone cannot aim as finely as a mouse. A foe at arm's
+    // length is faced whichever side it is on.
+    static constexpr float kSwingReach = 3.5f, kSwingCone = 180;
+    static constexpr float kShotReach = 25, kShotCone = 40;
 
     ape::Ref<ape::GameObject> mainModel;
     ape::Ref<ape::GameObject> playerCam;
@@ -47,6 +52,7 @@ class AttackTriggerC : public ape::Behaviour, public WeaponLoadout, public Playe
     bool flinch = false;
     bool allowFlinch = true;
     bool zooming = false;
+    bool canAim = true; // the weapon in hand can be raised to aim (weapon switching sets it)
     bool freeze = false;
     bool atkDelay = false;
     float aimIconSize = 40;
@@ -82,6 +88,7 @@ class AttackTriggerC : public ape::Behaviour, public WeaponLoadout, public Playe
 
     // What weapon switching hands over.
     void holdWeapon(ape::GameObject* point, bool burstFire, ape::GameObject* muzzleFlash) override;
+    void setAimable(bool aimable) override;
     void setFirstSwing(const ape::AnimClipRef& clip) override;
     void setFirstVoice(const ape::SoundRef& voice) override;
     void setAttackObject(const ape::TemplateRef& shot) override;
@@ -90,6 +97,7 @@ class AttackTriggerC : public ape::Behaviour, public WeaponLoadout, public Playe
 
     // The input that counts as the attack button this frame.
     static bool attackPressed(const ape::Input& in);
+    static constexpr const char* kAimKey = "Q"; // the desktop's aim toggle, beside the HUD's button
 
     void onCreate() override;
     void onUpdate() override;
@@ -98,8 +106,12 @@ class AttackTriggerC : public ape::Behaviour, public WeaponLoadout, public Playe
   private:
     void followOnMinimap();
     void applyZoom();
+    // Turns the ape to the nearest enemy in reach and cone; that enemy, or null.
+    ape::GameObject* faceNearestFoe(float reach, float cone);
     void setControl();
-    ape::GameObject* createAttack(const ape::TemplateRef& prefab, ape::GameObject* at);
+    // An attack object at the point, facing the way the point faces, or toward the target if given.
+    ape::GameObject* createAttack(const ape::TemplateRef& prefab, ape::GameObject* at,
+                                  ape::GameObject* target = nullptr);
     void playClip(const ape::AnimClipRef& clip);
     void playVoice(const ape::SoundRef& voice);
     CharacterMotorC* motor() const;

@@ -4,6 +4,7 @@
 #include "game/common/scene_calls.hpp"
 #include "game/player/attack_trigger_c.hpp"
 #include "game/player/player_kinemo_animation_c.hpp"
+#include "game/status/furious_attack.hpp"
 #include "game/vehicles/vehicle_camera.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/world.hpp"
@@ -44,6 +45,8 @@ void dogsactive::bindModel() {
     if (auto* attack = player->get<AttackTriggerC>()) attack->mainModel = currentModel;
     if (auto* driver = player->get<PlayerKinemoAnimationC>())
         driver->animator = static_cast<ape::Animator*>(fx::animatorOf(currentModel));
+    // The furious attack's charge and bite play on the model the player sees.
+    if (auto* fury = player->get<FuriousAttack>()) fury->mainModel = currentModel;
 }
 
 void dogsactive::SetModelAtRunTime(int modelNum) {

@@ -17,8 +17,8 @@ struct MoveAxes {
 // "Horizontal" and "Vertical" from the input model, plus the forward deflection of the touch
 // joystick when it leaves moving the player to the motor (active, enabled, its vertical axis aimed
 // at the player with no action of its own and a speed above 0, so that stopping the joystick stops
-// this too), each clamped to -1..1: either moves the ape. The joystick's horizontal axis turns
-// the ape through the joystick itself.
+// this too), each clamped to -1..1: either moves the ape. While that joystick is stopped (speed 0)
+// neither does. The joystick's horizontal axis turns the ape through the joystick itself.
 MoveAxes readMoveAxes(const ape::GameObject& player);
 
 // d = (h, 0, v) scaled to length min(1, |d|)²: a keyboard diagonal gives length 1, half a stick

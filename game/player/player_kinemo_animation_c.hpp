@@ -1,6 +1,7 @@
 #pragma once
 // The animation driver: feeds the model's state machine with the movement axes, an airborne flag
 // and a hurt flag, and plays named states on the player for other code.
+#include "game/status/seams.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/world.hpp"
 
@@ -15,7 +16,7 @@ class CharacterMotorC;
 // skipped.
 void playStateOn(ape::GameObject* model, std::string_view state);
 
-class PlayerKinemoAnimationC : public ape::Behaviour {
+class PlayerKinemoAnimationC : public ape::Behaviour, public StateAnimation {
     APE_TYPE(PlayerKinemoAnimationC)
   public:
     ape::Ref<ape::GameObject> player;
@@ -32,7 +33,7 @@ class PlayerKinemoAnimationC : public ape::Behaviour {
     bool attacking = false;
     bool flinch = false;
 
-    void PlayAnim(std::string anim);
+    void PlayAnim(std::string anim) override;
     void AttackAnimation(std::string anim);
     void PlayPickUpAnim() { PlayAnim(pickupAnim.name); }
     void PlayEatAnim() { PlayAnim(eatingAnim.name); }

@@ -5,17 +5,20 @@
 
 namespace game {
 
-// Makes a damage pop-up rise and fade over its life, then removes it.
+// Makes a damage pop-up rise and fade over its life, then removes it. A pop-up that would cover
+// another one starts above it, and none shows over the HUD's panels and buttons.
 class DamagePopupC : public ape::Behaviour {
     APE_TYPE(DamagePopupC)
   public:
     float riseSpeed = 1.5f; // units a second
     float lifetime = 1;     // seconds
+    float spacing = 0.5f;   // height between pop-ups at one spot
 
     void onStart() override;
     void onUpdate() override;
 
   private:
+    void standClear();
     float age_ = 0;
     float startAlpha_ = 1;
 };

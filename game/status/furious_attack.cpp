@@ -13,6 +13,9 @@ namespace {
 ape::Animation* legacyClips(const ape::Ref<ape::GameObject>& model) {
     return model ? model->getInChildren<ape::Animation>(true) : nullptr;
 }
+ape::Animator* stateMachine(const ape::Ref<ape::GameObject>& model) {
+    return model ? model->getInChildren<ape::Animator>(true) : nullptr;
+}
 } // namespace
 
 void FuriousAttack::onCreate() {
@@ -159,18 +162,25 @@ void FuriousAttack::onDisable() {
     if (rotate) abandonCharge();
 }
 
+// A model animated by a state machine plays the clip as the state of that name.
 void FuriousAttack::playClip(const ape::AnimClipRef& clip, int layer) {
-    ape::Animation* a = legacyClips(mainModel);
-    if (!a || !clip) return;
-    if (layer >= 0) a->setLayer(clip.name, layer);
-    a->play(clip.name);
+    if (!clip) return;
+    if (ape::Animation* a = legacyClips(mainModel)) {
+        if (layer >= 0) a->setLayer(clip.name, layer);
+        a->play(clip.name);
+    } else if (ape::Animator* m = stateMachine(mainModel)) {
+        m->play(clip.name);
+    }
 }
 
 void FuriousAttack::stopRunning() {
-    ape::Animation* a = legacyClips(mainModel);
-    if (!a || !running) return;
-    a->stop(running.name);
-    a->setLayer(running.name, 0);
+    if (!running) return;
+    if (ape::Animation* a = legacyClips(mainModel)) {
+        a->stop(running.name);
+        a->setLayer(running.name, 0);
+    } else if (ape::Animator* m = stateMachine(mainModel); m && m->isInState(running.name)) {
+        m->play(!m->defaultState.empty() || m->states.empty() ? m->defaultState : m->states.front().name);
+    }
 }
 
 void FuriousAttack::setActionFieldOfView(float fov) {

@@ -7,6 +7,8 @@ namespace game {
 
 void NewHealthBarC::onCreate() {
     if (!player) player = world().findWithTag("Player");
+    // A cut-scene may have retagged the player before this runs; the meters sit on the player.
+    if (!player && get<StatusC>()) player = gameObject().ref();
 }
 
 StatusC* NewHealthBarC::playerStatus() const {

@@ -5,6 +5,7 @@
 #include "platform/core/reflect.hpp"
 #include "platform/core/seam.hpp"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,8 @@ class WeaponLoadout {
     // The weapon now in hand: where its attacks start, whether a shot fires a burst, and the muzzle
     // flash shown while it fires (null: none).
     virtual void holdWeapon(ape::GameObject* attackPoint, bool burst, ape::GameObject* muzzleFlash) = 0;
+    // Whether the weapon in hand can be raised to aim; one that cannot lowers an aimed one.
+    virtual void setAimable(bool canAim) = 0;
     virtual void setFirstSwing(const ape::AnimClipRef& clip) = 0;   // the first clip of the combo
     virtual void setFirstVoice(const ape::SoundRef& voice) = 0;     // the first swing's voice
     virtual void setAttackObject(const ape::TemplateRef& shot) = 0; // what both the swing and the shot create
@@ -38,6 +41,15 @@ class HolsterRack {
     static constexpr std::string_view kImplementer = "PlayerInventory";
     virtual ~HolsterRack() = default;
     virtual std::vector<ape::GameObject*> holsters() const = 0;
+};
+
+// A character's animation driver (PlayerKinemoAnimationC): status effects play their state on
+// characters animated by a state machine.
+class StateAnimation {
+  public:
+    static constexpr std::string_view kImplementer = "PlayerKinemoAnimationC";
+    virtual ~StateAnimation() = default;
+    virtual void PlayAnim(std::string anim) = 0; // plays the state of that name
 };
 
 // An enemy brain (AIsetC), told whom to go after when the player is created.

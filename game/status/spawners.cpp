@@ -26,10 +26,16 @@ std::vector<PetOf>& summonedPets() {
 // ---- SpawnPlayerC
 
 void SpawnPlayerC::onStart() {
-    if (ape::GameObject* existing = world().findWithTag("Player")) {
+    // The player; a mission's cut-scene may have tagged it out of the fight for the while.
+    ape::GameObject* existing = world().findWithTag("Player");
+    if (!existing) existing = ape::Seam<PlayerCamera>(ape::findSeam<PlayerCamera>(world())).object();
+    if (existing) {
+        // A player this scene built stands where the scene and its mission put it (a quest's start
+        // point is applied before this first frame); only one carried over from another scene
+        // comes in at its spawn point.
         auto* status = existing->get<StatusC>();
         std::string point = status ? status->spawnPointName : std::string("PlayerRespawn");
-        if (ape::GameObject* at = world().findByName(point)) {
+        if (ape::GameObject* at = existing->root()->keepAcrossLoads ? world().findByName(point) : nullptr) {
             existing->transform.setPosition(at->transform.position());
             existing->transform.setRotation(at->transform.rotation());
         }

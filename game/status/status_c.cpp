@@ -3,7 +3,9 @@
 #include "game/status/arith.hpp"
 #include "game/status/kit.hpp"
 #include "game/status/new_health_bar_c.hpp"
+#include "game/status/seams.hpp"
 #include "platform/anim/animator.hpp"
+#include "platform/camera/camera.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/settings_store.hpp"
 
@@ -125,9 +127,13 @@ void StatusC::LevelUp(int remainingEXP) {
     learnSkills(1 + stepLevels());
 }
 
-void StatusC::CalculateStatus() {
+void StatusC::CalculateAttack() {
     addAtk = arith::clamp32(static_cast<long long>(atk) + buffAtk + weaponAtk);
     addMatk = arith::clamp32(static_cast<long long>(matk) + buffMatk + weaponMatk);
+}
+
+void StatusC::CalculateStatus() {
+    CalculateAttack();
     maxHealth = arith::clamp32(maxHealth + static_cast<long long>(maxHealth) * addHPpercent / 100);
     maxMana = arith::clamp32(maxMana + static_cast<long long>(addMPpercent) * maxMana / 100);
     if (health >= maxHealth) health = maxHealth;
@@ -136,9 +142,20 @@ void StatusC::CalculateStatus() {
 
 // ---- Death
 
+namespace {
+// The player's camera rides on it; gone with the body it would leave the failed box over a black
+// screen, so the cameras it was seen through stay where they are.
+void leaveCameras(ape::GameObject& body) {
+    for (ape::Camera* cam : body.getAllInChildren<ape::Camera>())
+        if (cam->isActiveAndEnabled() && &cam->gameObject() != &body)
+            cam->gameObject().setParent(nullptr, true);
+}
+} // namespace
+
 void StatusC::die(const std::string* reason) {
     ape::GameObject& self = gameObject();
     if (self.tag == "Player") {
+        leaveCameras(self);
         // Looked up at the first frame; a death before that looks again.
         if (!questM) questM = ape::findSeam<MissionEvents>(*this);
         if (questM && reason)
@@ -319,7 +336,8 @@ ape::Routine StatusC::OnFaith(int amount, float dur) {
 
 void StatusC::playStateClip(const ape::AnimClipRef& clip) {
     if (useKinemo) {
-        gameObject().sendMessage("PlayAnim", ape::Value::of(clip.name));
+        for (StateAnimation* driver : gameObject().getAll<StateAnimation>())
+            driver->PlayAnim(clip.name);
         return;
     }
     ape::Animation* anim = mainModel ? mainModel->get<ape::Animation>() : nullptr;
@@ -447,6 +465,7 @@ APE_REGISTER(StatusC, t) {
         .method("Heal", &StatusC::Heal)
         .method("gainEXP", &StatusC::gainEXP)
         .method("CalculateStatus", &StatusC::CalculateStatus)
+        .method("CalculateAttack", &StatusC::CalculateAttack)
         .overload<void()>("Death", &StatusC::Death)
         .overload<void(std::string)>("Death", &StatusC::Death)
         .method("FuriousKill", &StatusC::FuriousKill)

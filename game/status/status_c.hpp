@@ -92,6 +92,8 @@ class StatusC : public ape::Behaviour {
     void gainEXP(int gain);
     void LevelUp(int remainingEXP);
     void CalculateStatus();
+    // The attack totals alone (addAtk, addMatk), for a change of weapon or buff.
+    void CalculateAttack();
     void Death();
     void Death(std::string deathReason);
     void FuriousKill(ape::GameObject* prey, ape::GameObject* deathModel);

@@ -11,6 +11,7 @@ void WeaponSwitch::WeaponProperties::reflect(ape::RecordBuilder<WeaponProperties
     r.field("attackPoint", &WeaponProperties::attackPoint)
         .field("fireType", &WeaponProperties::fireType)
         .field("damage", &WeaponProperties::damage)
+        .field("aims", &WeaponProperties::aims)
         .field("muzzleFlash", &WeaponProperties::muzzleFlash)
         .field("shotSound", &WeaponProperties::shotSound)
         .field("shotAnimation", &WeaponProperties::shotAnimation);
@@ -31,6 +32,8 @@ void WeaponSwitch::onStart() {
         anim = model->getInChildren<ape::Animator>(true);
     inventory = ape::seamOn<HolsterRack>(mainModel.get());
     controls = manager ? manager->touchControls() : nullptr;
+    // The weapon the scene puts in the hand decides whether aiming is possible before any switch.
+    if (attackTrigger) attackTrigger->setAimable(currentWeaponProperties.aims);
     if (inventory) {
         holsterWeapons.clear();
         for (ape::GameObject* o : inventory->holsters())
@@ -83,6 +86,7 @@ void WeaponSwitch::handToAttackComponent() {
         currentWeaponProperties.attackPoint = wm->attackPoint;
         currentWeaponProperties.fireType = wm->fireType;
         currentWeaponProperties.damage = wm->damage;
+        currentWeaponProperties.aims = wm->aims;
         currentWeaponProperties.muzzleFlash = wm->muzzleFlash;
         currentWeaponProperties.shotSound = wm->shotSound;
         currentWeaponProperties.shotAnimation = wm->shotAnimation;
@@ -92,7 +96,11 @@ void WeaponSwitch::handToAttackComponent() {
     const WeaponProperties& p = currentWeaponProperties;
     bool flash = wm && wm->muzzleFlash;
     at->holdWeapon(p.attackPoint, p.fireType == FireType::Burst, flash ? p.muzzleFlash.get() : nullptr);
-    if (auto* status = attackTrigger.object()->get<StatusC>()) status->atk = p.damage;
+    at->setAimable(p.aims); // a weapon that cannot aim lowers the one before it
+    if (auto* status = attackTrigger.object()->get<StatusC>()) {
+        status->atk = p.damage;
+        status->CalculateAttack(); // the attack component's strength follows the totals
+    }
     if (wm && wm->shotSound) at->setFirstVoice(p.shotSound);
     if (wm && wm->shotAnimation) at->setFirstSwing(p.shotAnimation);
 }
@@ -135,6 +143,7 @@ APE_REGISTER(WeaponManager, t) {
     t.field("attackPoint", &WeaponManager::attackPoint)
         .field("fireType", &WeaponManager::fireType)
         .field("damage", &WeaponManager::damage)
+        .field("aims", &WeaponManager::aims)
         .field("muzzleFlash", &WeaponManager::muzzleFlash)
         .field("bulletPrefab", &WeaponManager::bulletPrefab)
         .field("shotSound", &WeaponManager::shotSound)

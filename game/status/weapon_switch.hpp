@@ -20,6 +20,7 @@ class WeaponManager : public ape::Behaviour {
     ape::Ref<ape::GameObject> attackPoint;
     FireType fireType = FireType::SingleShot;
     int damage = 5;
+    bool aims = false; // raised to aim, the attack button fires shots (a rifle, not a baton)
     ape::Ref<ape::GameObject> muzzleFlash;
     ape::TemplateRef bulletPrefab; // the weapon's attack object; nothing reads it
     ape::SoundRef shotSound;
@@ -34,6 +35,7 @@ class WeaponSwitch : public ape::Behaviour {
         ape::Ref<ape::GameObject> attackPoint;
         FireType fireType = FireType::SingleShot;
         int damage = 5;
+        bool aims = false;
         ape::Ref<ape::GameObject> muzzleFlash;
         ape::SoundRef shotSound;
         ape::AnimClipRef shotAnimation;

@@ -1,5 +1,6 @@
 #include "game/story/cutscenes.hpp"
 
+#include "game/story/seams.hpp"
 #include "platform/camera/camera.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
@@ -93,7 +94,7 @@ void FirstCutScene::FirstScene() {
 ape::Routine FirstCutScene::FirstScene1() {
     // The mission manager sits on this object.
     auto* flash = get<Fadeinout>();
-    gameObject().sendMessage("hideGUI");
+    if (auto* hud = ape::seamOn<MissionHud>(&gameObject(), *this)) hud->hideGUI();
     show(FirstModels, true);
     show(camera(0), true);
     show(NotifyPanel, true);
@@ -112,7 +113,7 @@ ape::Routine FirstCutScene::FirstScene1() {
     if (flash) flash->Enter();
     show(camera(1), false);
     show(SecondModels, false);
-    gameObject().sendMessage("FirstLevel");
+    if (auto* mission = ape::seamOn<OpeningHandOver>(&gameObject(), *this)) mission->FirstLevel();
 }
 
 APE_REGISTER(FirstCutScene, t) {

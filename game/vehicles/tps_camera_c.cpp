@@ -1,5 +1,7 @@
 #include "game/vehicles/tps_camera_c.hpp"
 
+#include "platform/physics/physics.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,7 +17,11 @@ APE_REGISTER(TPSCameraC, t) {
         .field("lockOn", &TPSCameraC::lockOn)
         .field("RotLeftRight", &TPSCameraC::RotLeftRight)
         .field("RotUpDown", &TPSCameraC::RotUpDown)
-        .field("euler", &TPSCameraC::euler);
+        .field("euler", &TPSCameraC::euler)
+        .field("pullIn", &TPSCameraC::pullIn)
+        .field("lookHeight", &TPSCameraC::lookHeight)
+        .field("pullInMargin", &TPSCameraC::pullInMargin)
+        .field("minDistance", &TPSCameraC::minDistance);
     t.method("shoot", &TPSCameraC::shoot)
         .method("melee", &TPSCameraC::melee)
         .method("shootMode", &TPSCameraC::shootMode);
@@ -66,6 +72,32 @@ void TPSCameraC::onUpdate() {
         euler.y = maxX;
     else if (euler.y < minX)
         euler.y = minX;
+}
+
+void TPSCameraC::onLateUpdate() {
+    if (!pullIn || !target) return;
+    ape::Transform& t = transform();
+    ape::GameObject* parent = gameObject().parent();
+    // Whatever else set the local position (the aim toggle) is the new resting place.
+    if (!placed_ || t.localPosition != placedAt_) rest_ = t.localPosition;
+    placed_ = true;
+    ape::Vec3 restWorld = parent ? parent->transform.transformPoint(rest_) : rest_;
+    ape::Vec3 look = target->transform.position() + ape::Vec3(0, lookHeight, 0);
+    ape::Vec3 along = restWorld - look;
+    float reach = glm::length(along);
+    ape::Vec3 local = rest_;
+    if (reach > minDistance) {
+        ape::Vec3 dir = along / reach;
+        for (const ape::RaycastHit& h : ape::PhysicsWorld::raycastAll(world(), look, dir, reach)) {
+            if (!h.object || h.object == target.get() || h.object->isChildOf(*target)) continue;
+            float d = std::max(minDistance, h.distance - pullInMargin);
+            ape::Vec3 at = look + dir * d;
+            local = parent ? parent->transform.inverseTransformPoint(at) : at;
+            break;
+        }
+    }
+    t.localPosition = local;
+    placedAt_ = local;
 }
 
 void TPSCamera::onUpdate() {

@@ -140,7 +140,8 @@ void InputDevices::update() {
     overlay_ = TouchOverlay{};
     overlay_.visible = touchMode_;
     if (!touchMode_) return;
-    overlay_.stick = !js || js->isActiveAndEnabled();
+    // The scene's own stick and buttons show while it has them on; stand-ins only for a scene with none.
+    overlay_.stick = js ? js->isActiveAndEnabled() : world_.findAll<VirtualJoystick>(true).empty();
     overlay_.stickCentre = fingers.stickCentre();
     overlay_.stickRadius = fingers.stickRadius();
     overlay_.knob = overlay_.stickCentre + Vec2(fingers.stick().x, -fingers.stick().y) *
@@ -152,7 +153,7 @@ void InputDevices::update() {
             overlay_.buttons.push_back(
                 {(a + b) * 0.5f, 0.35f * std::min(b.x - a.x, b.y - a.y), z.button, in.getButton(z.button)});
         }
-    } else {
+    } else if (world_.findAll<TouchControls>(true).empty()) {
         overlay_.buttons = fingers.fallbackButtons();
     }
 }

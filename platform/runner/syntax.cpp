@@ -203,8 +203,11 @@ bool validRef(const std::string& r) {
 
 std::string written(const std::vector<Token>& t, std::size_t from, std::size_t to) {
     std::string s;
-    for (std::size_t k = from; k < to; ++k)
-        s += (k > from ? " " : "") + t[k].written();
+    // Appended piece by piece: GCC 12's optimiser flags a temporary "x" + string as overlapping.
+    for (std::size_t k = from; k < to; ++k) {
+        if (k > from) s += ' ';
+        s += t[k].written();
+    }
     return s;
 }
 

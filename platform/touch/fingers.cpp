@@ -7,6 +7,14 @@
 
 namespace ape {
 
+namespace {
+// A scene with touch controls or a joystick of its own gets no stand-in buttons or stick walking,
+// also while it has them switched off (a cut-scene, a panel, the failed box).
+template <class T> bool sceneHas(const World& w) {
+    return !w.findAll<T>(true).empty();
+}
+} // namespace
+
 Vec2 Fingers::screenSize() const {
     const Screen& s = world_->screen();
     return {static_cast<float>(s.width), static_cast<float>(s.height)};
@@ -42,7 +50,7 @@ void Fingers::down(std::int64_t id, Vec2 p) {
         float radius = stickRadius();
         bool stickTaken = std::any_of(fingers_.begin(), fingers_.end(),
                                       [](const auto& kv) { return kv.second.role == Finger::Role::Stick; });
-        if (!TouchControls::current(*world_))
+        if (!sceneHas<TouchControls>(*world_))
             for (auto& b : fallbackButtons())
                 if (glm::length(p - b.centre) <= b.radius * 1.15f) {
                     f.role = Finger::Role::Button;
@@ -137,7 +145,7 @@ void Fingers::feed(Vec2 keyAxes) {
     if (js) {
         if (stickHeld_ || joystickFed_) js->setStick(stick_);
         joystickFed_ = stickHeld_;
-    } else {
+    } else if (!sceneHas<VirtualJoystick>(*world_)) {
         axes += stick_;
     }
     bool deflected = axes != Vec2(0.0f);

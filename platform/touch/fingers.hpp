@@ -3,8 +3,9 @@
 // model's touches once a frame. Where a finger lands decides what it does for its whole life: on a
 // UI element it is only a touch (the UI and the touch controls read it); near the virtual joystick
 // on the left it is the stick; on the right half it looks around ("Mouse X" and "Mouse Y") unless
-// the scene has touch controls of its own; without touch controls, on-screen "Jump" and "Sprint"
-// buttons stand in for them. The front end's devices and the automation runner feed the same one.
+// the scene has touch controls of its own; in a scene with no touch controls at all (not merely
+// switched off), on-screen "Jump" and "Sprint" buttons stand in for them. The front end's devices
+// and the automation runner feed the same one.
 #include "platform/core/world.hpp"
 
 #include <cstdint>

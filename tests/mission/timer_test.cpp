@@ -101,7 +101,8 @@ TEST_P(SecondCountdown, CountsWholeSecondsThenEndsTheGameUnlessWon) {
     s.timer->questM = s.qm;
     s.timer->counter = c.counter;
     s.timer->runTimer = true;
-    runSeconds(s.world, 1 + 1.0f / 60); // the first step starts on the next frame
+    s.ui("timerPanel")->setActive(true); // an untimed quest hides the box; switching a counter on shows it
+    runSeconds(s.world, 1 + 1.0f / 60);  // the first step starts on the next frame
     if (c.counter > 0) {
         EXPECT_EQ(s.text("timerPanel"), std::to_string(c.counter));
     }

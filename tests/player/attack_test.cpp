@@ -63,6 +63,12 @@ TEST_F(Attack, CreationTagsThePlayerCopiesStrengthAndBindsTheStatusRecord) {
     EXPECT_FALSE(attack->freeze);
 }
 
+// A cut-scene that started before the player came live tagged it out of the fight; that stays.
+TEST_F(Attack, CreationKeepsATagACutSceneGaveThePlayer) {
+    ready([&] { player->tag = "Dragable"; });
+    EXPECT_EQ(player->tag, "Dragable");
+}
+
 TEST_F(Attack, TheMinimapCameraFollowsThePlayer) {
     Minimap* map = nullptr;
     ready([&] {
@@ -123,6 +129,22 @@ TEST_F(Attack, ASecondHitRestartsTheKnockBack) {
     EXPECT_TRUE(attack->flinch); // the first routine's end does not cut the second short
     runFor(0.07);
     EXPECT_FALSE(attack->flinch);
+}
+
+// The blow that kills the ape also pushes it, and a driving ape is put away: neither reels.
+TEST_F(Attack, APlayerPutAwayOrOnItsWayOutTakesNoKnockBack) {
+    ready();
+    player->setActive(false);
+    attack->Flinch({1, 0, 0});
+    EXPECT_FALSE(attack->flinch);
+    player->setActive(true);
+    frames(1);
+    EXPECT_FALSE(attack->flinch);
+    EXPECT_TRUE(motor->canControl);
+    world.destroy(player);
+    attack->Flinch({1, 0, 0});
+    EXPECT_FALSE(attack->flinch);
+    EXPECT_TRUE(motor->canControl);
 }
 
 TEST_F(Attack, HurtVoicePlaysOnlyWhileTheApeIsAlive) {
@@ -329,6 +351,87 @@ TEST_F(Attack, NoAttacksWhileFrozenPausedOrReeling) {
     press();
     runFor(0.5);
     EXPECT_TRUE(named("Melee(Clone)").empty());
+}
+
+// A baton (a weapon that cannot aim) stays in melee: aiming with it would fire shots from it.
+TEST_F(Attack, OnlyAWeaponThatAimsEntersAimMode) {
+    ready();
+    for (bool canAim : {true, false}) {
+        SCOPED_TRACE(canAim ? "aims" : "cannot aim");
+        attack->canAim = canAim;
+        attack->changeWeaponMode();
+        EXPECT_EQ(attack->zooming, canAim);
+        attack->gunMode();
+        EXPECT_EQ(attack->zooming, canAim);
+        press("Q"); // the desktop's aim key toggles too
+        EXPECT_FALSE(attack->zooming);
+        press("Q");
+        EXPECT_EQ(attack->zooming, canAim);
+        attack->meleeMode();
+    }
+}
+
+// The weapon handed over (or a buff) changes the status record's totals after creation; every
+// attack object is set up with the totals at that moment, not a copy taken once.
+TEST_F(Attack, EachAttackCarriesTheStatusRecordsCurrentStrength) {
+    ready([&] { attack->whileAttack = AttackTriggerC::WhileAttack::WalkFree; });
+    status->atk = 25;
+    status->matk = 4;
+    status->CalculateAttack();
+    press();
+    runFor(0.3);
+    auto swings = named("Melee(Clone)");
+    ASSERT_EQ(swings.size(), 1u);
+    EXPECT_EQ(swings[0]->get<game::BulletStatusC>()->playerAttack, 25);
+    EXPECT_EQ(attack->str, 25);
+    EXPECT_EQ(attack->matk, 4);
+}
+
+// Each swing or shot turns the ape to the nearest foe it can reach: at arm's length on any side
+// for a swing, ahead within 40 degrees for a shot; a shot flies at that foe from the muzzle.
+TEST_F(Attack, SwingsAndShotsTurnTheApeToTheFoeTheyCanReach) {
+    struct Case {
+        const char* what;
+        bool shot;
+        Vec3 foe;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"a guard beside the ape", false, {2, 0, 0}, true},
+        {"a guard behind the ape", false, {0, 0, -2.5f}, true},
+        {"a guard out of arm's reach", false, {0.5f, 0, 5}, false},
+        {"a guard ahead and aside", true, {5, 0, 10}, true},
+        {"a guard far to the side", true, {10, 0, 2}, false},
+    };
+    ready([&] { attack->whileAttack = AttackTriggerC::WhileAttack::Immobile; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->transform.setRotation(Quat(1, 0, 0, 0));
+        GameObject& foe = thing("Guard", "Enemy", player->transform.position() + c.foe);
+        if (c.shot) attack->gunMode();
+        press();
+        runFor(0.05);
+        Vec3 ahead = player->transform.forward();
+        Vec3 towards = glm::normalize(Vec3(c.foe.x, 0, c.foe.z));
+        if (c.turns)
+            EXPECT_NEAR(glm::dot(ahead, towards), 1, 1e-3f);
+        else
+            EXPECT_NEAR(glm::dot(ahead, Vec3(0, 0, 1)), 1, 1e-3f);
+        if (c.shot) {
+            auto shots = named("BulletC(Clone)");
+            ASSERT_FALSE(shots.empty());
+            Vec3 flies = shots.back()->transform.forward();
+            Vec3 toFoe = foe.transform.position() - shots.back()->transform.position();
+            toFoe.y = 0;
+            EXPECT_EQ(glm::dot(flies, glm::normalize(toFoe)) > 0.999f, c.turns);
+        }
+        runFor(0.8);
+        attack->meleeMode();
+        world.destroy(&foe);
+        for (GameObject* o : named("BulletC(Clone)"))
+            world.destroy(o);
+        frames(1);
+    }
 }
 
 TEST_F(Attack, AimModeFiresRifleShotsSingleOrInBursts) {

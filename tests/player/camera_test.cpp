@@ -44,6 +44,44 @@ TEST_F(Orbit, TheHorizontalLookAxisTurnsTheTargetOnly) {
     EXPECT_EQ(cam.transform.localRotation, Quat(1, 0, 0, 0));
 }
 
+// The on-foot camera behind a wall or a guard: pulled in along its line of sight to just in front
+// of what blocks it, never stopped by the ape's own body, and back at its rig's place once clear.
+TEST_F(Orbit, ASolidObjectOrACharacterInTheLineOfSightPullsTheCameraIn) {
+    pivot.add<CapsuleCollider>().height = 4; // the ape's own body around the look point
+    cam.transform.localPosition = {0, 2.6f, -5};
+    orbit.target = &pivot;
+    frames(1);
+    EXPECT_EQ(cam.transform.localPosition, Vec3(0, 2.6f, -5)); // nothing in the way
+    struct Blocker {
+        const char* what;
+        bool character;
+    };
+    for (Blocker b : {Blocker{"wall", false}, Blocker{"guard", true}}) {
+        SCOPED_TRACE(b.what);
+        GameObject& o = world.createObject(b.what);
+        o.transform.setPosition({0, 2, -3});
+        if (b.character)
+            o.add<CharacterController>();
+        else
+            o.add<BoxCollider>().size = {4, 4, 0.4f};
+        frames(1);
+        Vec3 p = cam.transform.position();
+        float front = b.character ? -3 + 0.5f : -3 + 0.2f; // the near face of the blocker
+        EXPECT_GT(p.z, front - 0.01f);                     // not behind it
+        EXPECT_LT(p.z, -1.0f);
+        // Still on the line from the look point (1.6 above the target) to the rig's place.
+        Vec3 look(0, 1.6f, 0), dir = glm::normalize(Vec3(0, 2.6f, -5) - look);
+        EXPECT_NEAR(glm::length(glm::cross(p - look, dir)), 0, 1e-3f);
+        world.destroy(&o);
+        frames(2);
+        EXPECT_EQ(cam.transform.localPosition, Vec3(0, 2.6f, -5));
+    }
+    // The aim toggle moves the camera to another point of the rig: that is its place from then on.
+    cam.transform.localPosition = {0.6f, 1.7f, -1.6f};
+    frames(2);
+    EXPECT_EQ(cam.transform.localPosition, Vec3(0.6f, 1.7f, -1.6f));
+}
+
 TEST_F(Orbit, ShootModePitchesWithinTheLimitsOneFrameLate) {
     orbit.target = &pivot;
     orbit.shoot();

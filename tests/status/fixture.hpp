@@ -2,6 +2,7 @@
 // A small world for the combat tests: objects with a status record, templates, a recording
 // mission manager, and frames at 60 a second.
 #include "game/common/seams.hpp"
+#include "game/status/seams.hpp"
 #include "game/status/status_c.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
@@ -30,8 +31,8 @@ class FakeQuestManager : public ape::Behaviour, public game::MissionEvents {
     int getQuestID() override { return questId; }
 };
 
-// Counts messages sent to its object.
-class MessageProbe : public ape::Behaviour {
+// Counts messages sent to its object, and the state clips status effects ask its driver for.
+class MessageProbe : public ape::Behaviour, public game::StateAnimation {
     APE_TYPE(MessageProbe)
   public:
     std::vector<ape::Vec3> flinches;
@@ -42,7 +43,7 @@ class MessageProbe : public ape::Behaviour {
     void GetHP(int maxHp, ape::GameObject* victim, std::string name) {
         getHp.push_back(std::to_string(maxHp) + " " + (victim ? victim->name : "null") + " " + name);
     }
-    void PlayAnim(std::string state) { anims.push_back(state); }
+    void PlayAnim(std::string state) override { anims.push_back(state); }
     void LearnSkillByLevel(int level) { learnt.push_back(level); }
 };
 

@@ -5,9 +5,11 @@
 #include "game/status/bullet_status_c.hpp"
 #include "game/status/effects.hpp"
 #include "game/status/health_bar_c.hpp"
+#include "platform/camera/camera.hpp"
 #include "platform/ui/gui.hpp"
 #include "platform/ui/ui.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 using game::BulletStatusC;
@@ -111,6 +113,49 @@ TEST_F(Popups, APopupRisesFadesAndGoesAfterItsLifetime) {
     EXPECT_NEAR(t->colour.a, a0 * 0.5f, 0.03f);
     frames(32);
     EXPECT_FALSE(p);
+}
+
+// Blows in quick succession on one victim: each number stands above the ones still shown, and a
+// number over a HUD panel is not drawn there.
+TEST_F(Popups, PopupsAtOneSpotStackAndNoneShowsOverAPanel) {
+    StatusC& v = status("Guard");
+    v.transform().setPosition({0, 0, 5});
+    for (int i = 0; i < 3; ++i) {
+        carrier("Player").hit(v.gameObject());
+        frames(1);
+    }
+    std::vector<float> heights;
+    for (auto& r : world.roots())
+        if (r->name == "Popup(Clone)" && !r->isDestroyed()) heights.push_back(r->transform.position().y);
+    ASSERT_EQ(heights.size(), 3u);
+    std::sort(heights.begin(), heights.end());
+    EXPECT_GE(heights[1] - heights[0], 0.49f);
+    EXPECT_GE(heights[2] - heights[1], 0.49f);
+
+    ape::GameObject& cam = world.createObject("Camera");
+    cam.add<ape::Camera>();
+    ape::GameObject& hud = world.createObject("HUD");
+    hud.add<ape::Canvas>();
+    ape::GameObject& panel = world.createObject("Panel", &hud);
+    auto& rect = panel.add<ape::RectTransform>();
+    rect.anchorMin = {0, 0, 0};
+    rect.anchorMax = {1, 1, 0};
+    rect.sizeDelta = {0, 0, 0};
+    panel.add<ape::Image>();
+    auto alphas = [&] {
+        std::vector<float> out;
+        for (auto& r : world.roots())
+            if (r->name == "Popup(Clone)" && !r->isDestroyed())
+                out.push_back(r->getInChildren<ape::Text>(true)->colour.a);
+        return out;
+    };
+    frames(1);
+    for (float a : alphas())
+        EXPECT_EQ(a, 0.0f);
+    panel.setActive(false);
+    frames(1);
+    for (float a : alphas())
+        EXPECT_GT(a, 0.0f);
 }
 
 TEST_F(Popups, LifetimeRemovesItsObjectInScaledTime) {

@@ -19,33 +19,61 @@ class Spawning : public weaptest::World {
     void SetUp() override { qm = &questManager(); }
 };
 
-TEST_F(Spawning, AnExistingPlayerMovesToItsSpawnPointAndKeepsOnlyItsOwnCamera) {
-    ape::GameObject& p = object("Player", nullptr, "Player");
+// A player the scene built keeps the place its scene (or the mission's start point) gave it; one
+// carried over from another scene comes in at its spawn point. Either way only its camera stays.
+TEST_F(Spawning, AnExistingPlayerKeepsItsPlaceUnlessCarriedOverAndKeepsOnlyItsOwnCamera) {
+    for (bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "carried over" : "built by the scene");
+        ape::GameObject& holder = object(carried ? "Kept" : "SceneRoot");
+        holder.keepAcrossLoads = carried;
+        ape::GameObject& p = object("Player", &holder, "Player");
+        p.add<StatusC>().spawnPointName = carried ? "KeptRespawn" : "SceneRespawn";
+        p.transform.setPosition({1, 2, 3});
+        ape::GameObject& own = object("PlayerCam", &p, "MainCamera");
+        p.add<AttackTriggerC>().playerCam = &own;
+        ape::Ref<ape::GameObject> other = &object("SceneCam", nullptr, "MainCamera");
+        ape::GameObject& point = object(carried ? "KeptRespawn" : "SceneRespawn");
+        point.transform.setPosition({5, 1, -3});
+        point.transform.setEulerAngles({0, 90, 0});
+        object("Spawner").add<SpawnPlayerC>().player = addTemplate(carried ? "KeptApe" : "SceneApe");
+        frames(2);
+        ape::Vec3 expected = carried ? ape::Vec3(5, 1, -3) : ape::Vec3(1, 2, 3);
+        EXPECT_NEAR(glm::length(p.transform.position() - expected), 0, 1e-5f);
+        EXPECT_NEAR(p.transform.eulerAngles().y, carried ? 90 : 0, 1e-3f);
+        EXPECT_FALSE(other);
+        EXPECT_FALSE(own.isDestroyed());
+        EXPECT_TRUE(named(carried ? "KeptApe(Clone)" : "SceneApe(Clone)").empty());
+        p.tag = "Untagged"; // the next case's player is the one found
+    }
+}
+
+// A quest's cut-scene tags the player "Dragable" before this first frame: it is still the player,
+// so no second one is created and only its camera stays.
+TEST_F(Spawning, APlayerTaggedOutOfTheFightByACutSceneIsStillFound) {
+    ape::GameObject& p = object("Player", nullptr, "Dragable");
     p.add<StatusC>();
     ape::GameObject& own = object("PlayerCam", &p, "MainCamera");
     p.add<AttackTriggerC>().playerCam = &own;
+    p.tag = "Dragable"; // the attack component keeps a tag given before it came live
     ape::Ref<ape::GameObject> other = &object("SceneCam", nullptr, "MainCamera");
-    ape::GameObject& point = object("PlayerRespawn");
-    point.transform.setPosition({5, 1, -3});
-    point.transform.setEulerAngles({0, 90, 0});
     object("Spawner").add<SpawnPlayerC>().player = addTemplate("ApePlayer");
     frames(2);
-    EXPECT_NEAR(glm::length(p.transform.position() - ape::Vec3(5, 1, -3)), 0, 1e-5f);
-    EXPECT_NEAR(p.transform.eulerAngles().y, 90, 1e-3f);
-    EXPECT_FALSE(other);
-    EXPECT_FALSE(own.isDestroyed());
     EXPECT_TRUE(named("ApePlayer(Clone)").empty());
+    EXPECT_FALSE(other);
+    EXPECT_EQ(p.tag, "Dragable");
 }
 
 TEST_F(Spawning, AnExistingPlayerWithNoSpawnPointStaysWhereItIs) {
-    ape::GameObject& p = object("Player", nullptr, "Player");
+    ape::GameObject& kept = object("Kept");
+    kept.keepAcrossLoads = true;
+    ape::GameObject& p = object("Player", &kept, "Player");
     p.add<StatusC>().spawnPointName = "Nowhere";
     p.transform.setPosition({1, 2, 3});
     ape::GameObject& sceneCam = object("SceneCam", nullptr, "MainCamera");
     object("Spawner").add<SpawnPlayerC>();
     frames(2);
-    EXPECT_EQ(p.transform.position(), ape::Vec3(1, 2, 3));
-    EXPECT_FALSE(sceneCam.isDestroyed()); // no camera of its own: the scene's stays
+    EXPECT_EQ(p.transform.position(), ape::Vec3(1, 2, 3)); // even carried over
+    EXPECT_FALSE(sceneCam.isDestroyed());                  // no camera of its own: the scene's stays
 }
 
 TEST_F(Spawning, WithNoPlayerOneIsCreatedHereAndTheEnemiesFollowIt) {

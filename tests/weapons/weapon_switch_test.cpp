@@ -61,6 +61,7 @@ class Switching : public weaptest::World {
         rifle.attackPoint = riflePoint;
         rifle.fireType = FireType::Burst;
         rifle.damage = 30;
+        rifle.aims = true;
         rifle.muzzleFlash = flash;
         rifle.shotSound = {"rifle_shot"};
         rifle.shotAnimation = {"Shoot"};
@@ -88,6 +89,7 @@ TEST_F(Switching, FirstFrameTakesTheHolsterFromTheInventoryAndTheControlsFromThe
     EXPECT_EQ(ws->controls.get(), &zones->gameObject());
     EXPECT_EQ(ws->attackTrigger.get(), attack);
     EXPECT_EQ(ws->anim.get(), animator);
+    EXPECT_FALSE(attack->canAim); // the stick the scene starts with cannot be aimed
 }
 
 TEST_F(Switching, NextWeaponPutsTheRifleInHandAndHandsItsSettingsToTheAttackComponent) {
@@ -106,12 +108,18 @@ TEST_F(Switching, NextWeaponPutsTheRifleInHandAndHandsItsSettingsToTheAttackComp
     EXPECT_EQ(attack->attackVoice[0].name, "rifle_shot");
     EXPECT_EQ(attack->attackCombo[0].name, "Shoot");
     EXPECT_EQ(player->get<game::StatusC>()->atk, 30);
+    EXPECT_EQ(player->get<game::StatusC>()->addAtk, 30); // what the next hit is made with
     EXPECT_EQ(ws->currentWeaponProperties.damage, 30);
+    EXPECT_TRUE(attack->canAim);
 }
 
 TEST_F(Switching, SecondSwitchRestoresTheStartAndTheStickSettingsKeepingTheRifleVoice) {
     ws->nextWeapon();
+    attack->gunMode();
+    ASSERT_TRUE(attack->zooming);
     ws->nextWeapon();
+    EXPECT_FALSE(attack->zooming); // the stick lowers the aimed rifle
+    EXPECT_FALSE(attack->canAim);
     EXPECT_TRUE(inHand(0));
     EXPECT_FALSE(holstered(0));
     EXPECT_FALSE(inHand(1));
@@ -126,6 +134,7 @@ TEST_F(Switching, SecondSwitchRestoresTheStartAndTheStickSettingsKeepingTheRifle
     EXPECT_EQ(attack->attackVoice[0].name, "rifle_shot");
     EXPECT_EQ(attack->attackCombo[0].name, "Shoot");
     EXPECT_EQ(player->get<game::StatusC>()->atk, 12);
+    EXPECT_EQ(player->get<game::StatusC>()->addAtk, 12);
 }
 
 TEST_F(Switching, TheFirstTwoTouchZonesAreOffForOneSecondAfterASwitch) {

@@ -1,4 +1,4 @@
-// shot_check FILE RRGGBB[:MIN]... : the screenshot is not blank, and for each colour the largest
+// panel_check FILE RRGGBB[:MIN]... : the screenshot is not blank, and for each colour the largest
 // patch of it (a panel or a button drawn in that colour) covers at least MIN of the picture (a
 // fraction, 0.002 unless given) and lies wholly inside it, clear of every edge. Exits 1 on a failure.
 #include <stb_image.h>
@@ -69,7 +69,7 @@ double spread(const unsigned char* rgb, int w, int h) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: shot_check FILE RRGGBB[:MIN]...\n");
+        std::fprintf(stderr, "usage: panel_check FILE RRGGBB[:MIN]...\n");
         return 2;
     }
     int w = 0, h = 0, n = 0;
