@@ -12,8 +12,10 @@
 #include "platform/store/settings_store.hpp"
 #include "platform/touch/touch.hpp"
 #include "platform/ui/gui.hpp"
+#include "platform/ui/save_notice.hpp"
 #include "platform/ui/ui_events.hpp"
 
+#include <csignal>
 #include <cstdio>
 
 #ifndef APE_VERSION
@@ -35,6 +37,7 @@ bool openContent(ape::World& world, const ape::Options& opts) {
     ape::AudioSystem::of(world).loadSounds(scenes.content().soundsDir().string());
     ape::Gui::of(world);           // behaviours' onGui passes record into it from the first frame
     ape::UiEventSystem::of(world); // the mouse and touches reach the UI's buttons
+    ape::SaveNotice::of(world);    // retries unsaved progress and tells the player about it
     // Touches pick what the physics' rays hit (triggers too), else what PickBounds outline.
     ape::TouchGestures::of(world).setPicker([&world](const ape::Ray& r, float distance, std::uint32_t mask) {
         if (auto hit = ape::PhysicsWorld::raycast(world, r.origin, r.direction, distance, mask, true))
@@ -67,6 +70,20 @@ int checkContent(const ape::Options& opts) {
     }
     std::vector<std::string> names =
         ok || scenes.hasContent() ? scenes.content().sceneNames() : std::vector<std::string>{};
+    // The scene the game starts in must be one of them, whether the index or --scene names it.
+    std::string start = firstScene(world, opts);
+    if (scenes.hasContent() && !scenes.content().sceneFile(start)) {
+        std::printf("%s: the game starts in scene \"%s\", which the index does not name\n",
+                    (scenes.content().dir() / "index.json").c_str(), start.c_str());
+        ++errors;
+    }
+    // The sounds are read at start as well.
+    ape::SoundLibrary sounds;
+    sounds.load(scenes.content().soundsDir().string());
+    for (auto& e : sounds.errors()) {
+        std::printf("%s\n", e.c_str());
+        ++errors;
+    }
     for (auto& name : names) {
         auto errs = scenes.checkScene(world, name);
         for (auto& e : errs)
@@ -128,6 +145,9 @@ int runHeadless(ape::World& world, const ape::Options& opts) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file that may not grow (a size limit, a full quota) must fail the write, which the store
+    // handles, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto opts = ape::parseOptions(args, &error);

@@ -119,7 +119,7 @@ def caged(hero_anim, hero_yaw, rider):
 
 
 def truck(name, position, yaw, hero_anim="sit", hero_yaw=90, rider=False, oid=None):
-    return obj(name, position, [0, yaw, 0], None, [beh("ModelRenderer", model="truck")],
+    return obj(name, position, [0, yaw, 0], None, [beh("ModelRenderer", model="poachers_truck")],
                caged(hero_anim, hero_yaw, rider), oid=oid)
 
 

@@ -1,7 +1,7 @@
 #pragma once
 // Values that live for the whole process and survive scene loads (lost when the app ends). The
-// store scene's behaviours (gameplay, CharacterSelection) and the running apes read and write these
-// same values; nothing here is persisted.
+// store scene's behaviours (gameplay, CharacterSelection), the menu's logo and the running apes read
+// and write these same values; nothing here is persisted.
 
 namespace game::process {
 
@@ -17,6 +17,11 @@ struct CharacterSelectionValues {
 };
 inline CharacterSelectionValues CharacterSelection;
 
+struct LogoPresetationValues {
+    bool firstLaunch = true; // the logo has not been shown yet in this run
+};
+inline LogoPresetationValues LogoPresetation;
+
 struct RunAtPointValues {
     bool startRun = false; // releases the running apes of the jail break
 };
@@ -27,6 +32,7 @@ inline void resetAll() {
     gameplay = {};
     CharacterSelection = {};
     RunAtPoint = {};
+    LogoPresetation = {};
 }
 
 } // namespace game::process

@@ -1,5 +1,6 @@
 #include "game/common/scene_calls.hpp"
 
+#include "game/common/constants.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/camera/camera.hpp"
@@ -11,10 +12,6 @@
 
 #include <algorithm>
 #include <sstream>
-
-#ifndef APE_PACKAGE_NAME
-#define APE_PACKAGE_NAME "com.apebreak.game"
-#endif
 
 namespace game::fx {
 
@@ -127,7 +124,7 @@ std::string number(float v) {
 }
 
 std::string packageName() {
-    return APE_PACKAGE_NAME;
+    return Constants::PACKAGE_NAME();
 }
 
 // The scene manager logs why a scene cannot be loaded.

@@ -1,9 +1,10 @@
 #include "game/menus/career.hpp"
 
 #include "game/common/keys.hpp"
+#include "game/common/scene_calls.hpp"
+#include "game/menus/ui_steps.hpp"
 #include "platform/core/world.hpp"
 #include "platform/log/log.hpp"
-#include "platform/scene/scene_manager.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -12,9 +13,6 @@ namespace game {
 namespace {
 void setSprite(ape::GameObject* o, const std::string& sprite) {
     if (auto* img = o ? o->get<ape::Image>() : nullptr) img->sprite = sprite;
-}
-void load(ape::World& w, std::string_view scene) {
-    ape::SceneManager::of(w).loadScene(w, scene);
 }
 } // namespace
 
@@ -65,16 +63,22 @@ void CLManager::onCreate() {
 }
 
 void CLManager::onUpdate() {
-    if (input().getKeyDown("Escape")) load(world(), scenes::MainMenu);
+    if (input().getKeyDown("Escape")) fx::loadScene(world(), scenes::MainMenu);
 }
 
 void CLManager::setLevel(int selectedLevel) {
     if (store().getInt(keys::SavedQuest) < selectedLevel) {
         ape::log("Level locked");
+        fx::setText(lockedNotice,
+                    "Mission " + std::to_string(selectedLevel) + " opens once the story reaches it.");
+        fx::show(lockedNotice, true);
         return;
     }
     store().setInt(levelKey, selectedLevel);
-    load(world(), scenes::Loading);
+    // A picked mission is a career mission, told by the story scene first: without this a free-roam
+    // run stored before would play mission 11 instead.
+    store().setInt(keys::FreeMode, 0);
+    menu::loadThroughLoading(world(), scenes::CutScene);
 }
 
 APE_REGISTER(CLManager, t) {
@@ -82,7 +86,8 @@ APE_REGISTER(CLManager, t) {
         .field("levelKey", &CLManager::levelKey)
         .field("levelIcons", &CLManager::levelIcons)
         .field("container", &CLManager::container)
-        .field("lockImage", &CLManager::lockImage);
+        .field("lockImage", &CLManager::lockImage)
+        .field("lockedNotice", &CLManager::lockedNotice);
     t.method("setLevel", &CLManager::setLevel);
 }
 

@@ -24,9 +24,10 @@ class CLManager : public ape::Behaviour {
   public:
     int level = 0;
     std::string levelKey = "Quest";
-    std::vector<std::string> levelIcons; // pictures of the open level buttons, by index
-    ape::Ref<ape::GameObject> container; // child i is the button of level i
-    std::string lockImage;               // picture of a locked level button
+    std::vector<std::string> levelIcons;    // pictures of the open level buttons, by index
+    ape::Ref<ape::GameObject> container;    // child i is the button of level i
+    std::string lockImage;                  // picture of a locked level button
+    ape::Ref<ape::GameObject> lockedNotice; // says why a locked level did not start
 
     void onCreate() override;
     void onUpdate() override;

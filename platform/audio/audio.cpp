@@ -1,12 +1,12 @@
 #include "platform/audio/audio.hpp"
 
 #include "platform/log/log.hpp"
+#include "platform/scene/content_file.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace ape {
 
@@ -61,16 +61,19 @@ float wavSeconds(const fs::path& file) {
 
 void SoundLibrary::load(const std::string& folder) {
     folder_ = folder;
+    errors_.clear();
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return;
+    if (!fs::is_directory(folder, ec)) return; // a content folder without sounds plays silence
     std::vector<fs::path> files;
-    for (auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().extension() == ".wav") files.push_back(e.path());
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".wav") files.push_back(it->path());
+    if (ec) problem(folder + ": cannot list the sounds: " + ec.message());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
         float s = wavSeconds(f);
         if (s < 0) {
-            log("Sound file ", f.string(), " is not a PCM WAV file; it counts as 1 second long");
+            problem(f.string() + ": not a PCM WAV file; it counts as 1 second long");
             s = 1;
         }
         setLength(f.stem().string(), s);
@@ -78,17 +81,41 @@ void SoundLibrary::load(const std::string& folder) {
             if (c.name == f.stem().string()) c.path = f.string();
     }
     fs::path meta = fs::path(folder) / "sounds.json";
-    std::ifstream in(meta);
-    if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        log(meta.string(), ": malformed JSON; expected {\"clip\": seconds}");
+    if (!fs::exists(fs::symlink_status(meta, ec))) return; // the lengths file is optional
+    std::string text, error;
+    if (!readContentFile(meta, &text, &error)) {
+        problem(error);
         return;
     }
-    for (auto& [name, v] : j.items())
-        if (v.is_number()) setLength(name, v.get<float>());
+    loadIndexText(text, meta.string());
+}
+
+void SoundLibrary::loadIndexText(std::string_view text, const std::string& source) {
+    nlohmann::json j;
+    std::string error;
+    if (!parseContentJson(text, source, j, &error)) {
+        problem(error);
+        return;
+    }
+    if (!j.is_object()) {
+        problem(source + ": expected {\"clip\": seconds}");
+        return;
+    }
+    for (auto& [name, v] : j.items()) {
+        // Lengths beyond an hour are typing errors (and beyond a float's range, infinite).
+        double seconds = v.is_number() ? v.get<double>() : -1;
+        if (!(seconds > 0 && seconds <= kMaxClipSeconds)) {
+            problem(source + ": " + name + ": expected a length in seconds, more than 0 and at most " +
+                    std::to_string(static_cast<int>(kMaxClipSeconds)));
+            continue;
+        }
+        setLength(name, static_cast<float>(seconds));
+    }
+}
+
+void SoundLibrary::problem(std::string line) {
+    log(line);
+    errors_.push_back(std::move(line));
 }
 
 void SoundLibrary::setLength(const std::string& clip, float seconds) {

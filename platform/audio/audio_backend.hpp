@@ -2,6 +2,7 @@
 // What plays sound. The audio system talks to one back end: the silent one below for headless runs
 // and tests (it records every play), or the front end's device back end.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ape {
@@ -22,7 +23,12 @@ class AudioBackend {
 // {"name": seconds}) in a sounds folder; unknown clips last 1 second.
 class SoundLibrary {
   public:
+    static constexpr double kMaxClipSeconds = 3600;
+    // Reads the folder; what was wrong is logged and kept in errors().
     void load(const std::string& folder);
+    // Reads sounds.json's text (source names it in errors).
+    void loadIndexText(std::string_view text, const std::string& source);
+    const std::vector<std::string>& errors() const { return errors_; }
     void setLength(const std::string& clip, float seconds);
     float length(const std::string& clip) const;
     bool has(const std::string& clip) const;
@@ -36,8 +42,10 @@ class SoundLibrary {
         float seconds;
         std::string path;
     };
+    void problem(std::string line);
     std::vector<Entry> clips_;
     std::string folder_;
+    std::vector<std::string> errors_;
 };
 
 // Plays nothing, but keeps a record of every play with its clip, volume and time.

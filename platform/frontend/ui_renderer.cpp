@@ -42,7 +42,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-enum class SpriteShape { Plain, Rounded, Ellipse, Ring, Heart };
+enum class SpriteShape { Plain, Rounded, Ellipse, Ring, Heart, Star, Lock };
 
 SpriteShape shapeOf(std::string_view sprite) {
     if (sprite.empty()) return SpriteShape::Plain;
@@ -50,6 +50,8 @@ SpriteShape shapeOf(std::string_view sprite) {
     auto has = [&](const char* w) { return s.find(w) != std::string::npos; };
     if (has("ring") || has("outline")) return SpriteShape::Ring;
     if (has("heart")) return SpriteShape::Heart;
+    if (has("star") && !has("start")) return SpriteShape::Star;
+    if (has("lock") && !has("clock")) return SpriteShape::Lock;
     if (has("circle") || has("round") || has("knob") || has("dot") || has("joystick") || has("ball") ||
         has("coin") || has("disc"))
         return SpriteShape::Ellipse;
@@ -67,6 +69,13 @@ void ellipse(ImDrawList* dl, ImVec2 c, ImVec2 r, ImU32 colour, bool filled, floa
         dl->AddConvexPolyFilled(pts, seg, colour);
     else
         dl->AddPolyline(pts, seg, colour, ImDrawFlags_Closed, thickness);
+}
+
+// The plate behind a padlock: the image's colour at 45 % brightness.
+ImU32 lockPlate(ImU32 c) {
+    auto ch = [&](int shift) { return static_cast<int>(((c >> shift) & 0xff) * 0.45f); };
+    return IM_COL32(ch(IM_COL32_R_SHIFT), ch(IM_COL32_G_SHIFT), ch(IM_COL32_B_SHIFT),
+                    (c >> IM_COL32_A_SHIFT) & 0xff);
 }
 
 // A shape filling a screen rectangle.
@@ -94,6 +103,32 @@ void shape(ImDrawList* dl, const Rect& r, SpriteShape s, ImU32 c) {
         dl->AddTriangleFilled(ImVec2(a.x + w * 0.06f, a.y + h * 0.42f),
                               ImVec2(a.x + w * 0.94f, a.y + h * 0.42f),
                               ImVec2(a.x + w * 0.5f, a.y + h * 0.95f), c);
+        break;
+    }
+    case SpriteShape::Star: {
+        // Five points in the centred square, the top one up.
+        float rOut = std::min(r.width, r.height) / 2, rIn = rOut * 0.45f;
+        ImVec2 pts[10];
+        for (int i = 0; i < 10; ++i) {
+            float angle = -kPi / 2 + kPi * static_cast<float>(i) / 5;
+            float k = i % 2 ? rIn : rOut;
+            pts[i] = ImVec2(mid.x + std::cos(angle) * k, mid.y + std::sin(angle) * k);
+        }
+        for (int i = 0; i < 10; ++i)
+            dl->AddTriangleFilled(mid, pts[i], pts[(i + 1) % 10], c);
+        break;
+    }
+    case SpriteShape::Lock: {
+        // A darkened plate with a padlock in its right-hand square: a locked button or level.
+        dl->AddRectFilled(a, b, lockPlate(c), std::min(r.width, r.height) * 0.2f);
+        float s = std::min(r.width, r.height) * 0.62f;
+        ImVec2 o(b.x - s - std::min(r.width, r.height) * 0.19f, mid.y - s / 2);
+        ImU32 ink = IM_COL32(245, 245, 240, ((c >> IM_COL32_A_SHIFT) & 0xff) * 235 / 255);
+        dl->AddRectFilled(ImVec2(o.x + s * 0.12f, o.y + s * 0.45f), ImVec2(o.x + s * 0.88f, o.y + s), ink,
+                          s * 0.1f);
+        dl->PathArcTo(ImVec2(o.x + s / 2, o.y + s * 0.45f), s * 0.26f, kPi, 2 * kPi, 16);
+        dl->PathStroke(ink, 0, std::max(2.0f, s * 0.11f));
+        dl->AddCircleFilled(ImVec2(o.x + s / 2, o.y + s * 0.68f), s * 0.08f, lockPlate(c), 12);
         break;
     }
     }
@@ -197,75 +232,30 @@ ImFont* UiRenderer::font(float size, bool bold) const {
 
 void UiRenderer::drawText(ImDrawList* dl, const Rect& r, const std::vector<TextRun>& runs, float size,
                           TextAlign align, bool outline, float unitScale) {
-    struct Piece {
-        std::string text;
-        ImFont* font;
-        float size;
-        ImU32 colour;
-        float width;
-        bool newline;
+    auto measure = [this](std::string_view text, float s, bool bold) {
+        std::string t(text);
+        return font(s, bold)->CalcTextSizeA(s, FLT_MAX, 0, t.c_str()).x;
     };
-    struct LineBox {
-        std::vector<Piece> pieces;
-        float width = 0, height = 0;
-    };
-    std::vector<LineBox> lines(1);
-    float maxWidth = r.width > 1 ? r.width : 1e9f;
-    for (const TextRun& run : runs) {
-        float s = run.size > 0 ? static_cast<float>(run.size) * unitScale : size;
-        ImFont* f = font(s, run.bold);
-        ImU32 c = col(run.colour);
-        std::size_t i = 0;
-        while (i < run.text.size()) {
-            if (run.text[i] == '\n') {
-                lines.emplace_back();
-                ++i;
-                continue;
-            }
-            // A word and the spaces after it.
-            std::size_t j = i;
-            while (j < run.text.size() && run.text[j] != ' ' && run.text[j] != '\n')
-                ++j;
-            while (j < run.text.size() && run.text[j] == ' ')
-                ++j;
-            std::string word = run.text.substr(i, j - i);
-            float w = f->CalcTextSizeA(s, FLT_MAX, 0, word.c_str()).x;
-            LineBox* line = &lines.back();
-            if (line->width > 0 && line->width + w > maxWidth + 0.5f) {
-                lines.emplace_back();
-                line = &lines.back();
-            }
-            line->pieces.push_back({word, f, s, c, w, false});
-            line->width += w;
-            line->height = std::max(line->height, s * 1.15f);
-            i = j;
-        }
-    }
+    std::vector<TextLine> lines = wrapText(runs, size, unitScale, r.width > 1 ? r.width : 1e9f, measure);
     float total = 0;
-    for (auto& l : lines) {
-        if (l.height == 0) l.height = size * 1.15f;
+    for (auto& l : lines)
         total += l.height;
-    }
     int a = static_cast<int>(align);
     int col3 = a % 3, row3 = a / 3;
     float y = row3 == 0 ? r.y : row3 == 1 ? r.y + (r.height - total) / 2 : r.y + r.height - total;
     for (auto& l : lines) {
         // Trailing spaces do not count for alignment.
-        float w = l.width;
-        if (!l.pieces.empty()) {
-            const Piece& last = l.pieces.back();
-            std::size_t end = last.text.find_last_not_of(' ');
-            std::string trimmed = end == std::string::npos ? "" : last.text.substr(0, end + 1);
-            w -= last.width - last.font->CalcTextSizeA(last.size, FLT_MAX, 0, trimmed.c_str()).x;
-        }
+        float w = l.width - l.trailing;
         float x = col3 == 0 ? r.x : col3 == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
         for (auto& p : l.pieces) {
+            ImFont* f = font(p.size, p.run->bold);
+            ImU32 c = col(p.run->colour);
             float base = y + (l.height - p.size * 1.15f);
             if (outline) {
-                ImU32 shadow = IM_COL32(0, 0, 0, (p.colour >> IM_COL32_A_SHIFT) & 0xff) & 0xb0ffffff;
-                dl->AddText(p.font, p.size, ImVec2(x + 1.5f, base + 1.5f), shadow, p.text.c_str());
+                ImU32 shadow = IM_COL32(0, 0, 0, (c >> IM_COL32_A_SHIFT) & 0xff) & 0xb0ffffff;
+                dl->AddText(f, p.size, ImVec2(x + 1.5f, base + 1.5f), shadow, p.text.c_str());
             }
-            dl->AddText(p.font, p.size, ImVec2(x, base), p.colour, p.text.c_str());
+            dl->AddText(f, p.size, ImVec2(x, base), c, p.text.c_str());
             x += p.width;
         }
         y += l.height;

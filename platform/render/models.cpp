@@ -171,10 +171,11 @@ Model car(std::string name, Colour paint, bool police) {
     return b.done();
 }
 
-// A flatbed lorry with a cab in front and rails round its bed, big enough to carry a cage.
-Model truck() {
-    B b("truck");
-    Colour paint = hex(0x4f5b3c), dark = hex(0x2f3526), glass = hex(0x1f2a36), tyre = hex(0x1a1a1a),
+// The poachers' lorry of the story: the city's truck with an open bed and rails instead of its cargo
+// box, so the cage it carries shows.
+Model poachersTruck() {
+    B b("poachers_truck");
+    Colour paint = hex(0x6b7a3a), dark = hex(0x2f3526), glass = hex(0x1f2a36), tyre = hex(0x1a1a1a),
            hub = hex(0x9a9a9a), boards = hex(0x7a6244);
     b.add("Chassis", R::Static, S::Box, {0, 0.75f, 0}, {2.2f, 0.35f, 6.4f}, dark);
     b.add("Cab", R::Static, S::Box, {0, 1.75f, 2.25f}, {2.3f, 1.7f, 1.8f}, paint);
@@ -552,6 +553,150 @@ Model door() {
     return b.done();
 }
 
+// ---- City pieces: repeated across the whole map, so each is one model of a few parts.
+
+Model truck(std::string name, Colour cab, Colour cargo) {
+    B b(std::move(name));
+    Colour glass = hex(0x1f2a36), tyre = hex(0x1a1a1a), hub = hex(0xb8b8b8);
+    b.add("Chassis", R::Static, S::Box, {0, 0.75f, 0}, {2.3f, 0.35f, 6.6f}, hex(0x2a2a2a));
+    b.add("Cab", R::Static, S::Box, {0, 1.75f, 2.45f}, {2.3f, 1.8f, 1.7f}, cab);
+    b.add("Windscreen", R::Static, S::Box, {0, 2.1f, 3.31f}, {2.0f, 0.8f, 0.04f}, glass);
+    b.add("SideWindows", R::Static, S::Box, {0, 2.1f, 2.6f}, {2.34f, 0.7f, 0.9f}, glass);
+    b.add("Cargo", R::Static, S::Box, {0, 2.15f, -0.9f}, {2.4f, 2.5f, 4.6f}, cargo);
+    b.add("Bumper", R::Static, S::Box, {0, 0.6f, 3.35f}, {2.34f, 0.3f, 0.12f}, hex(0x333333));
+    for (int side = -1; side <= 1; side += 2) {
+        b.add("Headlight", R::Static, S::Box, {0.8f * side, 1.0f, 3.33f}, {0.36f, 0.2f, 0.04f},
+              hex(0xfff3b0));
+        for (float z : {2.2f, -1.4f, -2.5f}) {
+            Vec3 at{1.02f * side, 0.5f, z};
+            b.add("Wheel", R::Wheel, S::Cylinder, at, {1.0f, 0.36f, 1.0f}, tyre, {0, 0, 90});
+            b.add("Hub", R::Wheel, S::Cylinder, at + Vec3(0.04f * side, 0, 0), {0.5f, 0.36f, 0.5f}, hub,
+                  {0, 0, 90}, at);
+        }
+    }
+    return b.done();
+}
+
+Model zebra() {
+    B b("zebra");
+    for (int i = 0; i < 8; ++i)
+        b.add("Stripe", R::Static, S::Box, {-3.5f + 1.0f * i, 0.04f, 0}, {0.5f, 0.02f, 3.0f}, hex(0xeeeae0));
+    return b.done();
+}
+
+// Cell fronts and barred windows: thick bars against a dark opening read as a prison from afar.
+Model cellBars() {
+    B b("cell_bars");
+    Colour iron = hex(0x25282d);
+    b.add("Top", R::Static, S::Box, {0, 2.9f, 0}, {4.0f, 0.2f, 0.16f}, iron);
+    b.add("Bottom", R::Static, S::Box, {0, 0.08f, 0}, {4.0f, 0.16f, 0.16f}, iron);
+    b.add("Middle", R::Static, S::Box, {0, 1.5f, 0}, {4.0f, 0.1f, 0.12f}, iron);
+    for (int i = 0; i <= 12; ++i)
+        b.add("Bar", R::Static, S::Cylinder, {-1.95f + 3.9f * i / 12, 1.5f, 0}, {0.09f, 2.9f, 0.09f}, iron);
+    b.add("Lock", R::Static, S::Box, {1.2f, 1.3f, 0.1f}, {0.2f, 0.26f, 0.1f}, hex(0xc9a227));
+    return b.done();
+}
+
+Model barredWindow() {
+    B b("barred_window");
+    b.add("Opening", R::Static, S::Box, {0, 0, 0}, {1.5f, 1.2f, 0.06f}, hex(0x141618));
+    b.add("Sill", R::Static, S::Box, {0, -0.65f, 0.05f}, {1.7f, 0.12f, 0.16f}, hex(0x6c6c68));
+    for (int i = 0; i < 5; ++i)
+        b.add("Bar", R::Static, S::Box, {-0.6f + 0.3f * i, 0, 0.06f}, {0.08f, 1.2f, 0.08f}, hex(0xa9adb2));
+    b.add("Rail", R::Static, S::Box, {0, 0, 0.07f}, {1.5f, 0.08f, 0.06f}, hex(0xa9adb2));
+    return b.done();
+}
+
+Model battlement() {
+    B b("battlement");
+    for (int i = 0; i < 4; ++i)
+        b.add("Merlon", R::Static, S::Box, {-4.5f + 3.0f * i, 0.5f, 0}, {1.6f, 1.0f, 0.8f}, hex(0x9a8a6c));
+    return b.done();
+}
+
+Model appleTree() {
+    Model m = tree("apple_tree", 5, false);
+    m.name = "apple_tree";
+    const float at[][3] = {{0.9f, 3.2f, 0.9f},   {-0.8f, 3.5f, 0.7f}, {0.3f, 4.1f, -1.0f},
+                           {-1.1f, 2.9f, -0.4f}, {1.2f, 3.8f, -0.3f}, {0.0f, 2.8f, 1.2f}};
+    for (auto& p : at)
+        m.parts.push_back({"Apple",
+                           R::Static,
+                           S::Sphere,
+                           {p[0], p[1], p[2]},
+                           Vec3(0.28f),
+                           {},
+                           hex(0xc8202a),
+                           {p[0], p[1], p[2]}});
+    return m;
+}
+
+Model marketStall() {
+    B b("market_stall");
+    Colour wood = hex(0x8b5e3c);
+    b.add("Counter", R::Static, S::Box, {0, 0.5f, 0.4f}, {3.2f, 1.0f, 1.0f}, wood);
+    b.add("Top", R::Static, S::Box, {0, 1.02f, 0.4f}, {3.3f, 0.06f, 1.1f}, hex(0xd8c8a8));
+    for (int i = 0; i < 4; ++i)
+        b.add("Post", R::Static, S::Box, {(i & 1) ? 1.55f : -1.55f, 1.25f, (i & 2) ? 1.0f : -0.9f},
+              {0.08f, 2.5f, 0.08f}, wood);
+    for (int i = 0; i < 6; ++i)
+        b.add(i % 2 ? "AwningStripe" : "Awning", R::Static, S::Box, {-1.4f + 0.56f * i, 2.55f, 0.05f},
+              {0.56f, 0.08f, 2.3f}, i % 2 ? hex(0xf2efe6) : hex(0xc0392b), {-10, 0, 0});
+    b.add("Crate", R::Static, S::Box, {-1.0f, 0.25f, -0.5f}, {0.6f, 0.5f, 0.5f}, hex(0xb07b3e));
+    return b.done();
+}
+
+Model schoolDesk() {
+    B b("school_desk");
+    Colour wood = hex(0xc49a6c), metal = hex(0x4a5560);
+    b.add("Top", R::Static, S::Box, {0, 0.74f, 0.15f}, {1.1f, 0.05f, 0.55f}, wood);
+    for (int i = 0; i < 4; ++i)
+        b.add("Leg", R::Static, S::Box, {(i & 1) ? 0.5f : -0.5f, 0.36f, (i & 2) ? 0.38f : -0.08f},
+              {0.05f, 0.72f, 0.05f}, metal);
+    b.add("Seat", R::Static, S::Box, {0, 0.45f, -0.45f}, {0.5f, 0.05f, 0.42f}, wood);
+    b.add("Back", R::Static, S::Box, {0, 0.75f, -0.66f}, {0.5f, 0.4f, 0.04f}, wood);
+    b.add("ChairLegs", R::Static, S::Box, {0, 0.22f, -0.45f}, {0.44f, 0.44f, 0.36f}, metal);
+    return b.done();
+}
+
+Model blackboard() {
+    B b("blackboard");
+    b.add("Frame", R::Static, S::Box, {0, 1.6f, 0}, {4.2f, 1.6f, 0.08f}, hex(0x6b4a2b));
+    b.add("Board", R::Static, S::Box, {0, 1.6f, 0.03f}, {4.0f, 1.4f, 0.06f}, hex(0x2f4f3a));
+    b.add("Tray", R::Static, S::Box, {0, 0.86f, 0.1f}, {4.0f, 0.05f, 0.16f}, hex(0x6b4a2b));
+    b.add("Chalk", R::Static, S::Box, {0.8f, 0.9f, 0.1f}, {0.12f, 0.03f, 0.03f}, hex(0xf4f4f4));
+    return b.done();
+}
+
+Model booth() {
+    B b("booth");
+    b.add("Walls", R::Static, S::Box, {0, 1.3f, 0}, {2.4f, 2.6f, 2.4f}, hex(0xe8e8e2));
+    b.add("Windows", R::Static, S::Box, {0, 1.7f, 0}, {2.44f, 0.9f, 2.44f}, hex(0x5c7f9c));
+    b.add("Roof", R::Static, S::Box, {0, 2.7f, 0}, {2.9f, 0.2f, 2.9f}, hex(0x1f3b73));
+    b.add("Stripe", R::Static, S::Box, {0, 2.45f, 0}, {2.46f, 0.2f, 2.46f}, hex(0x1f3b73));
+    b.add("Door", R::Static, S::Box, {0, 1.0f, 1.21f}, {0.8f, 2.0f, 0.04f}, hex(0x3a3a3a));
+    return b.done();
+}
+
+Model boomBarrier() {
+    B b("boom_barrier");
+    b.add("Post", R::Static, S::Box, {0, 0.55f, 0}, {0.4f, 1.1f, 0.4f}, hex(0x333333));
+    for (int i = 0; i < 7; ++i)
+        b.add("Arm", R::Static, S::Box, {0.7f + 1.0f * i, 1.0f, 0}, {1.0f, 0.14f, 0.1f},
+              i % 2 ? hex(0xf4f4f4) : hex(0xd0202a));
+    return b.done();
+}
+
+Model fountain() {
+    B b("fountain");
+    b.add("Basin", R::Static, S::Cylinder, {0, 0.35f, 0}, {6.0f, 0.7f, 6.0f}, hex(0xb0a68f));
+    b.add("Water", R::Static, S::Cylinder, {0, 0.66f, 0}, {5.4f, 0.06f, 5.4f}, hex(0x4f8fbf));
+    b.add("Column", R::Static, S::Cylinder, {0, 1.3f, 0}, {0.6f, 1.9f, 0.6f}, hex(0xb0a68f));
+    b.add("Bowl", R::Static, S::Cylinder, {0, 2.25f, 0}, {2.0f, 0.25f, 2.0f}, hex(0xb0a68f));
+    b.add("Spout", R::Static, S::Sphere, {0, 2.6f, 0}, {0.6f, 0.6f, 0.6f}, hex(0x9cc9e8));
+    return b.done();
+}
+
 Model scaled(Model m, float k) {
     for (auto& p : m.parts) {
         p.position *= k;
@@ -648,7 +793,7 @@ const std::map<std::string, Model>& library() {
             [] { return car("car_blue", hex(0x2c6fb7), false); },
             [] { return car("taxi", hex(0xf2c12e), false); },
             [] { return car("police_car", hex(0x1b1b1b), true); },
-            truck,
+            poachersTruck,
             bike,
             raft,
             [] { return tree("tree", 5, false); },
@@ -685,6 +830,20 @@ const std::map<std::string, Model>& library() {
             dumpster,
             signpost,
             door,
+            [] { return truck("truck", hex(0x6b7a3a), hex(0x8a8a6a)); },
+            [] { return truck("food_truck", hex(0xe8e8e2), hex(0xf2c12e)); },
+            [] { return truck("prison_van", hex(0x2d333b), hex(0x3a4048)); },
+            zebra,
+            cellBars,
+            barredWindow,
+            battlement,
+            appleTree,
+            marketStall,
+            schoolDesk,
+            blackboard,
+            booth,
+            boomBarrier,
+            fountain,
         };
         std::map<std::string, Model> out;
         for (auto& make : makers) {

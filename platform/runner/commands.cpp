@@ -272,10 +272,16 @@ struct ScriptRunner::Commands {
     }
     static bool walkTo(ScriptRunner& r, const Command& c, std::string* failure) {
         World& w = r.world_;
-        Target t;
-        if (!Resolver(w).resolve(c.args[0].text, t, failure)) return false;
-        Ref<GameObject> target(t.object);
-        Vec3 goal = t.object->transform.position();
+        Ref<GameObject> target;
+        Vec3 goal(0.0f);
+        if (c.numbers.size() == 3) { // a ground point
+            goal = Vec3(c.numbers[1], 0.0f, c.numbers[2]);
+        } else {
+            Target t;
+            if (!Resolver(w).resolve(c.args[0].text, t, failure)) return false;
+            target = Ref<GameObject>(t.object);
+            goal = t.object->transform.position();
+        }
         const float within = c.numbers[0];
         Steering steering(w);
         const double start = w.time().unscaledTime;
@@ -299,7 +305,8 @@ struct ScriptRunner::Commands {
             steering.observe();
         }
         steering.release();
-        log("walkto ", c.args[0].text, ": ", metres(steering.distanceLeft()), " m from it after ",
+        const std::string what = c.numbers.size() == 3 ? c.args[0].text + " " + c.args[1].text : c.args[0].text;
+        log("walkto ", what, ": ", metres(steering.distanceLeft()), " m from it after ",
             Value::of(static_cast<float>(w.time().unscaledTime - start)).toString(), " s");
         return true;
     }
@@ -483,11 +490,22 @@ bool parseTouch(Args& a) {
     return a.count(4, "touch down|move ID X Y") && a.finger(1) && a.numbers(2, 2);
 }
 bool parseWalkTo(Args& a) {
+    // walkto REF ... or walkto X Z ...: a ground point, for the waypoints of a route
     const std::size_t n = a.size();
-    if ((n != 3 && n != 5) || a.text(n - 2) != "timeout" || (n == 5 && a.text(1) != "within"))
-        return a.fail("expected: walkto REF [within DISTANCE] timeout SECONDS");
+    float x = 0, z = 0;
+    const bool point = n >= 2 && toFloat(a.text(0), &x) && toFloat(a.text(1), &z);
+    const std::size_t k = point ? 2 : 1; // where the options begin
+    if ((n != k + 2 && n != k + 4) || a.text(n - 2) != "timeout" || (n == k + 4 && a.text(k) != "within"))
+        return a.fail("expected: walkto REF|X Z [within DISTANCE] timeout SECONDS");
     a.c.numbers = {ScriptRunner::kWalkWithin};
-    if (n == 5 && !numberIn(a.text(2), 0.05f, 1000, "the distance", &a.c.numbers[0], a.error())) return false;
+    if (n == k + 4 && !numberIn(a.text(k + 1), 0.05f, 1000, "the distance", &a.c.numbers[0], a.error()))
+        return false;
+    if (point) {
+        if (!a.finite(0) || !a.finite(1)) return false;
+        a.c.numbers.push_back(x);
+        a.c.numbers.push_back(z);
+        return a.seconds(n - 1);
+    }
     return a.ref(0) && a.seconds(n - 1);
 }
 bool parseCall(Args& a) {

@@ -1,8 +1,8 @@
 #include "platform/scene/content.hpp"
 
-#include <fstream>
+#include "platform/scene/content_file.hpp"
+
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace ape {
 
@@ -10,39 +10,50 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 bool Content::open(const fs::path& dir, std::string* error) {
-    scenes_.clear();
-    templates_.clear();
-    dir_ = dir;
     fs::path index = dir / "index.json";
-    std::ifstream in(index);
-    if (!in) {
-        if (error) *error = index.string() + ": cannot read the content index";
+    std::string text;
+    if (!readContentFile(index, &text, error)) {
+        scenes_.clear();
+        templates_.clear();
+        dir_ = dir;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false, true);
+    return openText(text, dir, error);
+}
+
+bool Content::openText(std::string_view text, const fs::path& dir, std::string* error) {
+    scenes_.clear();
+    templates_.clear();
+    firstScene_ = "MainMenu";
+    dir_ = dir;
+    const std::string index = (dir / "index.json").string();
+    json j;
+    if (!parseContentJson(text, index, j, error)) return false;
     auto bad = [&](const std::string& what) {
-        if (error) *error = index.string() + ": " + what;
+        if (error) *error = index + ": " + what;
         return false;
     };
-    if (j.is_discarded() || !j.is_object()) return bad("malformed JSON");
+    if (!j.is_object()) return bad("expected an object with \"scenes\"");
     if (!j.contains("scenes") || !j["scenes"].is_object())
         return bad("scenes: expected an object of name: file");
     for (auto& [name, file] : j["scenes"].items()) {
-        if (!file.is_string()) return bad("scenes." + name + ": expected a file name");
+        if (!file.is_string() || file.get<std::string>().empty())
+            return bad("scenes." + name + ": expected a file name");
         scenes_[name] = dir / file.get<std::string>();
     }
+    if (scenes_.empty()) return bad("scenes: the index names no scene, so the game has none to start in");
     if (j.contains("templates")) {
         if (!j["templates"].is_array()) return bad("templates: expected an array of file names");
         for (auto& f : j["templates"]) {
-            if (!f.is_string()) return bad("templates: expected a file name");
+            if (!f.is_string() || f.get<std::string>().empty()) return bad("templates: expected a file name");
             templates_.push_back(dir / f.get<std::string>());
         }
     }
     if (j.contains("firstScene")) {
         if (!j["firstScene"].is_string()) return bad("firstScene: expected a scene name");
         firstScene_ = j["firstScene"].get<std::string>();
+        if (!scenes_.count(firstScene_))
+            return bad("firstScene: no scene named \"" + firstScene_ + "\" in scenes");
     }
     return true;
 }

@@ -7,19 +7,24 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ape {
 
 class Content {
   public:
-    // Reads dir/index.json. False with *error set when it is missing or malformed.
+    // Reads dir/index.json. False with *error set when it is missing or malformed, names no scene,
+    // or names a firstScene that is not one of its scenes.
     bool open(const std::filesystem::path& dir, std::string* error);
+    // The same from the index's text; files are named relative to dir.
+    bool openText(std::string_view text, const std::filesystem::path& dir, std::string* error);
     const std::filesystem::path& dir() const { return dir_; }
     std::vector<std::string> sceneNames() const;
     // The file of a scene named in the index; nullopt for any other name.
     std::optional<std::filesystem::path> sceneFile(std::string_view name) const;
     const std::vector<std::filesystem::path>& templateFiles() const { return templates_; }
+    // The index's firstScene, else "MainMenu".
     const std::string& firstScene() const { return firstScene_; }
     std::filesystem::path soundsDir() const { return dir_ / "sounds"; }
 

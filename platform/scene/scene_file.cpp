@@ -1,6 +1,7 @@
 #include "platform/scene/scene_file.hpp"
 
 #include "platform/log/log.hpp"
+#include "platform/scene/content_file.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -13,6 +14,9 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Objects nest at most this deep in one tree, templates' trees included.
+constexpr int kMaxObjectDepth = 64;
 
 const char* jsonKind(const json& j) {
     switch (j.type()) {
@@ -376,8 +380,8 @@ bool readProperties(const json& j, ObjectDesc& d, bool* keep, const std::string&
 bool checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& where,
                std::vector<std::string>& errors) {
     bool ok = true;
-    for (auto& [key, val] : j.items()) {
-        (void)val;
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
             errors.push_back(where + ": unknown key \"" + key + "\"");
             ok = false;
@@ -402,6 +406,15 @@ ObjectDesc* findDesc(ObjectDesc& root, std::string_view path) {
         d = next;
     }
     return d;
+}
+
+// Levels of objects in the tree: 1 for an object without children. Trees are built no deeper than
+// kMaxObjectDepth, so this recursion is bounded.
+int descDepth(const ObjectDesc& d) {
+    int deepest = 0;
+    for (auto& c : d.children)
+        deepest = std::max(deepest, descDepth(c));
+    return deepest + 1;
 }
 
 void collectIds(const ObjectDesc& d, std::set<std::string>& ids) {
@@ -456,7 +469,7 @@ bool SceneLoader::parseFields(const json& j, const TypeInfo& type, const std::st
             ok = false;
             continue;
         }
-        auto it = std::find_if(out.begin(), out.end(), [&](auto& p) { return p.first == key; });
+        auto it = std::find_if(out.begin(), out.end(), [&k = key](auto& p) { return p.first == k; });
         if (it != out.end())
             it->second = std::move(v);
         else
@@ -511,8 +524,9 @@ bool SceneLoader::parseObject(const json& j, const std::string& source, const st
                          ": expected an object, found " + jsonKind(j));
         return false;
     }
-    if (depth > 64) {
-        errors.push_back(source + ": " + parentPath + ": objects nested too deep");
+    if (depth >= kMaxObjectDepth) {
+        errors.push_back(source + ": " + parentPath + ": objects nested more than " +
+                         std::to_string(kMaxObjectDepth) + " deep");
         return false;
     }
     if (j.contains("template")) return parseInstance(j, source, parentPath, out, errors, depth);
@@ -558,6 +572,12 @@ bool SceneLoader::parseInstance(const json& j, const std::string& source, const 
     const Template* t = templateFor(tname, &err);
     if (!t) {
         errors.push_back(where + ": template: " + err);
+        return false;
+    }
+    // The template's own tree counts towards the depth, so instances inside instances stay bounded.
+    if (depth + descDepth(t->root) > kMaxObjectDepth) {
+        errors.push_back(where + ": template: objects nested more than " + std::to_string(kMaxObjectDepth) +
+                         " deep with the template's own");
         return false;
     }
     bool ok = checkKeys(j,
@@ -674,6 +694,10 @@ const Template* SceneLoader::templateFor(const std::string& name, std::string* e
         *error = "template cycle " + chain + name;
         return nullptr;
     }
+    if (building_.size() >= static_cast<std::size_t>(kMaxObjectDepth)) {
+        *error = "templates nested more than " + std::to_string(kMaxObjectDepth) + " deep";
+        return nullptr;
+    }
     TemplateSource src = it->second;
     building_.push_back(name);
     std::vector<std::string> errs;
@@ -703,93 +727,42 @@ const Template* SceneLoader::templateFor(const std::string& name, std::string* e
     return world_.findTemplate(name);
 }
 
-bool SceneLoader::addTemplate(const json& j, const std::string& source, std::vector<std::string>& errors) {
+std::optional<std::string> SceneLoader::addTemplate(json&& j, const std::string& source,
+                                                    std::vector<std::string>& errors) {
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
         errors.push_back(source + ": templates: each template is an object with a \"name\"");
-        return false;
+        return std::nullopt;
     }
     std::string name = j["name"].get<std::string>();
     if (pendingTemplates_.count(name) || world_.findTemplate(name)) {
         errors.push_back(source + ": /" + name + ": a template of that name already exists");
-        return false;
+        return std::nullopt;
     }
-    pendingTemplates_[name] = TemplateSource{source, std::make_shared<json>(j)};
-    return true;
+    // Moved, not copied: the document is only read from here on.
+    pendingTemplates_[name] = TemplateSource{source, std::make_shared<json>(std::move(j))};
+    return name;
 }
 
-namespace {
-// Malformed JSON is reported with the parser's position; nothing escapes as an exception.
-bool parseJsonText(const std::string& text, const std::string& source, json& out, std::string* error) {
-    try {
-        out = json::parse(text, nullptr, true, true);
-    } catch (const json::exception& e) {
-        return fail(error, source + ": malformed JSON: " + e.what());
-    }
-    return true;
-}
-
-bool readJsonFile(const fs::path& file, json& out, std::string* error) {
-    std::ifstream in(file);
-    if (!in) return fail(error, file.string() + ": cannot read the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseJsonText(ss.str(), file.string(), out, error);
-}
-} // namespace
-
-bool SceneLoader::loadTemplateText(std::string_view text, const std::string& source,
-                                   std::vector<std::string>& errors) {
-    json j;
-    std::string perr;
-    if (!parseJsonText(std::string(text), source, j, &perr)) {
-        errors.push_back(perr);
-        return false;
-    }
+bool SceneLoader::addTemplateDocument(json& j, const std::string& source,
+                                      std::vector<std::pair<std::string, std::string>>& names,
+                                      std::vector<std::string>& errors) {
     if (!j.is_object() || !j.contains("templates") || !j["templates"].is_array()) {
         errors.push_back(source + ": a template file holds {\"templates\": [...]}");
         return false;
     }
     bool ok = true;
-    std::vector<std::string> names;
-    for (auto& t : j["templates"])
-        if (addTemplate(t, source, errors))
-            names.push_back(t["name"].get<std::string>());
+    for (auto& t : j["templates"]) {
+        if (auto name = addTemplate(std::move(t), source, errors))
+            names.emplace_back(std::move(*name), source);
         else
             ok = false;
-    for (auto& n : names) {
-        if (world_.findTemplate(n) || !pendingTemplates_.count(n)) continue;
-        std::string src = pendingTemplates_[n].source, err;
-        if (!templateFor(n, &err, &errors)) {
-            if (!err.empty()) errors.push_back(src + ": /" + n + ": " + err);
-            ok = false;
-        }
     }
     return ok;
 }
 
-bool SceneLoader::loadTemplateFiles(const std::vector<fs::path>& files, std::vector<std::string>& errors) {
+bool SceneLoader::buildTemplates(const std::vector<std::pair<std::string, std::string>>& names,
+                                 std::vector<std::string>& errors) {
     bool ok = true;
-    std::vector<std::pair<std::string, std::string>> names; // name, source
-    for (auto& f : files) {
-        json j;
-        std::string err;
-        if (!readJsonFile(f, j, &err)) {
-            errors.push_back(err);
-            ok = false;
-            continue;
-        }
-        if (!j.is_object() || !j.contains("templates") || !j["templates"].is_array()) {
-            errors.push_back(f.string() + ": a template file holds {\"templates\": [...]}");
-            ok = false;
-            continue;
-        }
-        for (auto& t : j["templates"])
-            if (addTemplate(t, f.string(), errors))
-                names.emplace_back(t["name"].get<std::string>(), f.string());
-            else
-                ok = false;
-    }
-    // Every file is read before any template is built, so instances may name templates of any file.
     for (auto& [n, src] : names) {
         if (world_.findTemplate(n) || !pendingTemplates_.count(n)) continue;
         std::string err;
@@ -801,6 +774,36 @@ bool SceneLoader::loadTemplateFiles(const std::vector<fs::path>& files, std::vec
     return ok;
 }
 
+bool SceneLoader::loadTemplateText(std::string_view text, const std::string& source,
+                                   std::vector<std::string>& errors) {
+    json j;
+    std::string perr;
+    if (!parseContentJson(text, source, j, &perr)) {
+        errors.push_back(perr);
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> names; // name, source
+    bool ok = addTemplateDocument(j, source, names, errors);
+    return buildTemplates(names, errors) && ok;
+}
+
+bool SceneLoader::loadTemplateFiles(const std::vector<fs::path>& files, std::vector<std::string>& errors) {
+    bool ok = true;
+    std::vector<std::pair<std::string, std::string>> names; // name, source
+    for (auto& f : files) {
+        json j;
+        std::string err;
+        if (!readContentJson(f, j, &err)) {
+            errors.push_back(err);
+            ok = false;
+            continue;
+        }
+        ok &= addTemplateDocument(j, f.string(), names, errors);
+    }
+    // Every file is read before any template is built, so instances may name templates of any file.
+    return buildTemplates(names, errors) && ok;
+}
+
 // ---- Scenes
 
 bool SceneLoader::readScene(const fs::path& file, const json* text, const std::string& source, SceneData& out,
@@ -808,7 +811,7 @@ bool SceneLoader::readScene(const fs::path& file, const json* text, const std::s
     json loaded;
     if (!text) {
         std::string err;
-        if (!readJsonFile(file, loaded, &err)) {
+        if (!readContentJson(file, loaded, &err)) {
             errors.push_back(err);
             return false;
         }
@@ -835,7 +838,18 @@ bool SceneLoader::readScene(const fs::path& file, const json* text, const std::s
                 }
                 fs::path base = file.empty() ? fs::path() : file.parent_path();
                 fs::path next = base / inc.get<std::string>();
-                std::string key = fs::weakly_canonical(next).string();
+                std::string key, err;
+                if (!contentPathKey(next, &key, &err)) {
+                    errors.push_back(source + ": include: " + err);
+                    ok = false;
+                    continue;
+                }
+                if (chain.size() >= static_cast<std::size_t>(kMaxDocumentDepth)) {
+                    errors.push_back(source + ": include: includes nested more than " +
+                                     std::to_string(kMaxDocumentDepth) + " deep");
+                    ok = false;
+                    continue;
+                }
                 if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
                     std::string cycle;
                     for (auto& c : chain)
@@ -869,7 +883,12 @@ bool SceneLoader::readScene(const fs::path& file, const json* text, const std::s
 }
 
 bool SceneLoader::loadSceneFile(const fs::path& file, SceneData& out, std::vector<std::string>& errors) {
-    std::vector<std::string> chain{fs::weakly_canonical(file).string()};
+    std::string key, err;
+    if (!contentPathKey(file, &key, &err)) {
+        errors.push_back(err);
+        return false;
+    }
+    std::vector<std::string> chain{key};
     std::size_t before = errors.size();
     bool ok = readScene(file, nullptr, file.string(), out, errors, chain);
     // Checked even after other errors, so that one pass reports everything.
@@ -881,12 +900,17 @@ bool SceneLoader::loadSceneText(std::string_view text, const std::string& source
                                 std::vector<std::string>& errors, const fs::path& baseDir) {
     json j;
     std::string perr;
-    if (!parseJsonText(std::string(text), source, j, &perr)) {
+    if (!parseContentJson(text, source, j, &perr)) {
         errors.push_back(perr);
         return false;
     }
     fs::path self = baseDir / source;
-    std::vector<std::string> chain{fs::weakly_canonical(self).string()};
+    std::string key;
+    if (!contentPathKey(self, &key, &perr)) {
+        errors.push_back(perr);
+        return false;
+    }
+    std::vector<std::string> chain{key};
     std::size_t before = errors.size();
     bool ok = readScene(self, &j, source, out, errors, chain);
     bool valid = validate(out, errors);

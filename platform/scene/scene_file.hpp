@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,7 +67,15 @@ class SceneLoader {
                                 std::vector<std::string>* ownErrors = nullptr);
     bool readScene(const std::filesystem::path& file, const nlohmann::json* text, const std::string& source,
                    SceneData& out, std::vector<std::string>& errors, std::vector<std::string>& chain);
-    bool addTemplate(const nlohmann::json& j, const std::string& source, std::vector<std::string>& errors);
+    // Takes the template's document; its name, or nullopt (errors appended).
+    std::optional<std::string> addTemplate(nlohmann::json&& j, const std::string& source,
+                                           std::vector<std::string>& errors);
+    // Adds every template of a template file's document; (name, source) pairs appended to names.
+    bool addTemplateDocument(nlohmann::json& j, const std::string& source,
+                             std::vector<std::pair<std::string, std::string>>& names,
+                             std::vector<std::string>& errors);
+    bool buildTemplates(const std::vector<std::pair<std::string, std::string>>& names,
+                        std::vector<std::string>& errors);
 
     World& world_;
     std::map<std::string, TemplateSource, std::less<>> pendingTemplates_;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -131,6 +133,35 @@ bool lacksSqliteHeader(const fs::path& file) {
     in.read(head, sizeof head);
     if (in.bad()) return false; // unreadable is not the same as damaged
     return in.gcount() != sizeof head || std::memcmp(head, "SQLite format 3", sizeof head) != 0;
+}
+
+// A value as the table holds it.
+struct Stored {
+    int type = kTypeInt;
+    int i = 0;
+    std::string s;
+};
+
+int bindStored(sqlite3_stmt* s, int index, const Stored& v) {
+    return v.type == kTypeInt ? sqlite3_bind_int(s, index, v.i) : bindText(s, index, v.s);
+}
+
+// Failures that a later attempt may get past: a full disk, an I/O error, a lock held by another
+// process, a folder made read-only. Anything else (a value too big, say) never will.
+bool mayPassLater(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -258,29 +289,109 @@ struct SettingsStore::Impl {
         return {};
     }
 
-    void logWriteError(const char* action, std::string_view key) {
-        ape::log("Settings store ", name, ": could not ", action, " key \"", key, "\": ", errmsg());
+    // Changes the file has refused so far, folded in order: a later change to a key replaces the
+    // earlier one, and deleteAll drops every earlier one. They are written together in one
+    // transaction, so the file only ever holds the state before them or after all of them.
+    struct Unsaved {
+        bool clearAll = false;
+        std::map<std::string, std::optional<Stored>, std::less<>> keys; // nullopt: deleted
+        bool empty() const { return !clearAll && keys.empty(); }
+    };
+    Unsaved unsaved;
+
+    void logWriteError(const char* action, std::string_view key, int rc) {
+        ape::log("Settings store ", name, ": could not ", action, " key \"", key, "\": ", errmsg(),
+                 mayPassLater(rc) ? "; keeping it in memory and trying again" : "");
     }
 
-    // Each statement runs in autocommit mode, so each write is exactly one transaction.
-    void write(sqlite3_stmt* s, const char* action, std::string_view key) {
-        if (sqlite3_step(s) != SQLITE_DONE) logWriteError(action, key);
+    // Runs one change in autocommit mode (one transaction). SQLITE_DONE, or why not.
+    int apply(std::string_view key, const std::optional<Stored>& v) {
+        sqlite3_stmt* s = v ? putStmt : eraseStmt;
+        StatementUse use(s);
+        int rc = bindText(s, 1, key);
+        if (rc == SQLITE_OK && v) rc = sqlite3_bind_int(s, 2, v->type);
+        if (rc == SQLITE_OK && v) rc = bindStored(s, 3, *v);
+        return rc == SQLITE_OK ? sqlite3_step(s) : rc;
     }
 
-    template <class F> void put(std::string_view key, int type, F bindValue) {
+    int applyClearAll() {
+        StatementUse use(eraseAllStmt);
+        return sqlite3_step(eraseAllStmt);
+    }
+
+    // A change is written at once while nothing waits; otherwise it joins the changes waiting, so
+    // it never lands before them.
+    void change(std::string_view key, std::optional<Stored> v, const char* action) {
         std::lock_guard lock(mutex);
-        StatementUse use(putStmt);
-        if (bindText(putStmt, 1, key) != SQLITE_OK || sqlite3_bind_int(putStmt, 2, type) != SQLITE_OK ||
-            bindValue(putStmt) != SQLITE_OK) {
-            logWriteError("write", key);
+        if (unsaved.empty()) {
+            int rc = apply(key, v);
+            if (rc == SQLITE_DONE) return;
+            logWriteError(action, key, rc);
+            if (!mayPassLater(rc)) return;
+            unsaved.keys.insert_or_assign(std::string(key), std::move(v));
             return;
         }
-        write(putStmt, "write", key);
+        unsaved.keys.insert_or_assign(std::string(key), std::move(v));
+        flushUnsaved();
+    }
+
+    void clearAll() {
+        std::lock_guard lock(mutex);
+        if (unsaved.empty()) {
+            int rc = applyClearAll();
+            if (rc == SQLITE_DONE) return;
+            ape::log("Settings store ", name, ": could not delete all keys: ", errmsg(),
+                     mayPassLater(rc) ? "; trying again" : "");
+            if (mayPassLater(rc)) unsaved.clearAll = true;
+            return;
+        }
+        unsaved.keys.clear();
+        unsaved.clearAll = true;
+        flushUnsaved();
+    }
+
+    // Writes every waiting change in one transaction; true when none is left. The caller holds
+    // the mutex.
+    bool flushUnsaved() {
+        if (unsaved.empty()) return true;
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        auto abandon = [this] {
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        };
+        if (unsaved.clearAll && applyClearAll() != SQLITE_DONE) return abandon();
+        for (auto it = unsaved.keys.begin(); it != unsaved.keys.end();) {
+            int rc = apply(it->first, it->second);
+            if (rc == SQLITE_DONE) {
+                ++it;
+                continue;
+            }
+            if (mayPassLater(rc)) return abandon();
+            // This one can never be written; the rest still can.
+            logWriteError(it->second ? "write" : "delete", it->first, rc);
+            it = unsaved.keys.erase(it);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return abandon();
+        ape::log("Settings store ", name, ": saved the changes kept in memory");
+        unsaved = {};
+        return true;
+    }
+
+    // What a waiting change says of a key: its value, absent, or nothing (ask the file).
+    const std::optional<Stored>* unsavedValue(std::string_view key) const {
+        auto it = unsaved.keys.find(key);
+        if (it != unsaved.keys.end()) return &it->second;
+        static const std::optional<Stored> absent;
+        return unsaved.clearAll ? &absent : nullptr;
     }
 
     // Calls read(statement) when the key holds a value of the wanted type.
-    template <class F> void fetch(std::string_view key, int type, F read) {
+    template <class F, class G> void fetch(std::string_view key, int type, F read, G readUnsaved) {
         std::lock_guard lock(mutex);
+        if (const std::optional<Stored>* v = unsavedValue(key)) {
+            if (*v && (*v)->type == type) readUnsaved(**v);
+            return;
+        }
         StatementUse use(getStmt);
         if (bindText(getStmt, 1, key) != SQLITE_OK) {
             logReadError(key);
@@ -301,8 +412,6 @@ struct SettingsStore::Impl {
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl, fs::path file)
     : impl_(std::move(impl)), file_(std::move(file)) {}
-
-SettingsStore::~SettingsStore() = default;
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file, std::string* error) {
     auto fail = [&](std::string message) -> std::unique_ptr<SettingsStore> {
@@ -352,28 +461,40 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl), fs::path()));
 }
 
+SettingsStore::~SettingsStore() {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->flushUnsaved())
+        ape::log("Settings store ", impl_->name, ": ", impl_->unsaved.keys.size(),
+                 " change(s) could not be saved before closing: ", impl_->errmsg());
+}
+
 int SettingsStore::getInt(std::string_view key) const {
     int value = 0;
-    impl_->fetch(key, kTypeInt, [&](sqlite3_stmt* s) { value = sqlite3_column_int(s, 1); });
+    impl_->fetch(
+        key, kTypeInt, [&](sqlite3_stmt* s) { value = sqlite3_column_int(s, 1); },
+        [&](const Stored& v) { value = v.i; });
     return value;
 }
 
 void SettingsStore::setInt(std::string_view key, int value) {
-    impl_->put(key, kTypeInt, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
+    impl_->change(key, Stored{kTypeInt, value, {}}, "write");
 }
 
 std::string SettingsStore::getString(std::string_view key) const {
     std::string value;
-    impl_->fetch(key, kTypeString, [&](sqlite3_stmt* s) { value = columnText(s, 1); });
+    impl_->fetch(
+        key, kTypeString, [&](sqlite3_stmt* s) { value = columnText(s, 1); },
+        [&](const Stored& v) { value = v.s; });
     return value;
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
-    impl_->put(key, kTypeString, [value](sqlite3_stmt* s) { return bindText(s, 3, value); });
+    impl_->change(key, Stored{kTypeString, 0, std::string(value)}, "write");
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {
     std::lock_guard lock(impl_->mutex);
+    if (const std::optional<Stored>* v = impl_->unsavedValue(key)) return v->has_value();
     sqlite3_stmt* s = impl_->hasStmt;
     StatementUse use(s);
     if (bindText(s, 1, key) != SQLITE_OK) {
@@ -386,21 +507,21 @@ bool SettingsStore::hasKey(std::string_view key) const {
 }
 
 void SettingsStore::deleteKey(std::string_view key) {
-    std::lock_guard lock(impl_->mutex);
-    sqlite3_stmt* s = impl_->eraseStmt;
-    StatementUse use(s);
-    if (bindText(s, 1, key) != SQLITE_OK) {
-        impl_->logWriteError("delete", key);
-        return;
-    }
-    impl_->write(s, "delete", key);
+    impl_->change(key, std::nullopt, "delete");
 }
 
 void SettingsStore::deleteAll() {
+    impl_->clearAll();
+}
+
+bool SettingsStore::hasUnsavedChanges() const {
     std::lock_guard lock(impl_->mutex);
-    StatementUse use(impl_->eraseAllStmt);
-    if (sqlite3_step(impl_->eraseAllStmt) != SQLITE_DONE)
-        ape::log("Settings store ", impl_->name, ": could not delete all keys: ", impl_->errmsg());
+    return !impl_->unsaved.empty();
+}
+
+bool SettingsStore::retryUnsaved() {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->flushUnsaved();
 }
 
 } // namespace ape

@@ -20,13 +20,22 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    // A write is durable when it returns, unless the file refuses it (a full disk, an I/O error, a
+    // lock held elsewhere): then the change is kept in memory, reads see it, and it is written
+    // together with every change after it at the next write or retryUnsaved(); nothing is
+    // reordered or lost while the process lives.
     int getInt(std::string_view key) const;            // absent (or not an int) reads 0
-    void setInt(std::string_view key, int value);      // durable when it returns
+    void setInt(std::string_view key, int value);      // durable when it returns (see above)
     std::string getString(std::string_view key) const; // absent (or not a string) reads ""
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
+
+    // True while changes wait in memory for the file to take them.
+    bool hasUnsavedChanges() const;
+    // Tries to write the waiting changes; true when none is left.
+    bool retryUnsaved();
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/gui.hpp"
 
+#include "platform/ui/save_notice.hpp"
+
 namespace ape {
 
 void GuiStyle::reflect(RecordBuilder<GuiStyle>& b) {
@@ -81,6 +83,8 @@ void Gui::runPass(World& w) {
         pass(r);
     }
     current_ = nullptr;
+    // Last, so it is drawn above everything the game put on screen.
+    SaveNotice::draw(w, *this);
 }
 
 } // namespace ape

@@ -136,6 +136,43 @@ void Image::setFillAmount(float f) {
     fillAmount = std::clamp(f, 0.0f, 1.0f);
 }
 
+// ---- Word wrap
+
+std::vector<TextLine> wrapText(const std::vector<TextRun>& runs, float size, float unitScale, float maxWidth,
+                               const TextMeasure& measure) {
+    std::vector<TextLine> lines(1);
+    for (const TextRun& run : runs) {
+        float s = run.size > 0 ? static_cast<float>(run.size) * unitScale : size;
+        std::size_t i = 0;
+        while (i < run.text.size()) {
+            if (run.text[i] == '\n') {
+                lines.emplace_back();
+                ++i;
+                continue;
+            }
+            // A word and the spaces after it.
+            std::size_t j = i;
+            while (j < run.text.size() && run.text[j] != ' ' && run.text[j] != '\n')
+                ++j;
+            std::size_t wordEnd = j;
+            while (j < run.text.size() && run.text[j] == ' ')
+                ++j;
+            std::string word = run.text.substr(i, j - i);
+            float w = measure(word, s, run.bold);
+            if (lines.back().width > 0 && lines.back().width + w > maxWidth + 0.5f) lines.emplace_back();
+            TextLine& line = lines.back();
+            line.trailing = wordEnd < j ? w - measure(run.text.substr(i, wordEnd - i), s, run.bold) : 0;
+            line.pieces.push_back({std::move(word), &run, s, w});
+            line.width += w;
+            line.height = std::max(line.height, s * 1.15f);
+            i = j;
+        }
+    }
+    for (auto& l : lines)
+        if (l.height == 0) l.height = size * 1.15f;
+    return lines;
+}
+
 // ---- Rich text
 
 bool colourByName(std::string_view name, Colour* out) {

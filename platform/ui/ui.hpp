@@ -96,6 +96,26 @@ std::string stripRichText(std::string_view text);
 // Colour names the tags know: red, green, blue, white, black, yellow, cyan, magenta, grey, orange...
 bool colourByName(std::string_view name, Colour* out);
 
+// A label broken into lines as it is drawn: words (each with the spaces after it) fill a line until
+// the next would pass `maxWidth`; "\n" starts a new line. Lines are 1.15 times their largest size
+// high; an empty one takes the label's size.
+struct TextPiece {
+    std::string text;
+    const TextRun* run = nullptr;
+    float size = 0;  // pixels: the label's size, or the run's own size scaled as the label is
+    float width = 0; // pixels, spaces included
+};
+struct TextLine {
+    std::vector<TextPiece> pieces;
+    float width = 0;    // pixels, trailing spaces included
+    float trailing = 0; // of which the last piece's trailing spaces
+    float height = 0;
+};
+// `measure(text, size, bold)` gives the width the font draws `text` at `size` pixels.
+using TextMeasure = std::function<float(std::string_view text, float size, bool bold)>;
+std::vector<TextLine> wrapText(const std::vector<TextRun>& runs, float size, float unitScale, float maxWidth,
+                               const TextMeasure& measure);
+
 class Text : public Behaviour {
     APE_TYPE(Text)
   public:

@@ -25,6 +25,9 @@ expect 2 'unknown option "--bogus"' --bogus
 expect 2 '--frames needs a whole number, not "x"' --frames x
 expect 2 '--seed needs a whole number' --seed
 expect 3 "$tmp/file/sub" --headless --frames 1 --data-dir "$tmp/file/sub"
+# A disk that is already full at start (no file may grow) stops the game at once, naming the folder,
+# rather than the signal for an oversized file ending it.
+(ulimit -f 0 && expect 3 "Cannot write to the data folder $tmp/full" --headless --frames 1 --data-dir "$tmp/full"; exit "$failed") || failed=1
 expect 0 'stopped after 3 frames|3 frames' --headless --frames 3 --data-dir "$tmp/data"
 [ -f "$tmp/data/settings.db" ] || { echo "FAILED: no settings.db in the data folder"; failed=1; }
 [ -f "$tmp/data/apebreak.log" ] || { echo "FAILED: no apebreak.log in the data folder"; failed=1; }

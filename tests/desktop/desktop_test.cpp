@@ -1,6 +1,7 @@
 // Desktop services without a window: which URLs open, how the handler is started, screen switches.
 #include "platform/desktop/desktop.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,8 @@ TEST(Desktop, RefusedLinksAreLoggedAndNotOpened) {
 }
 
 TEST(Desktop, TheHandlerGetsTheUrlAsOneArgumentWithoutAShell) {
-    fs::path dir = fs::temp_directory_path() / ("ape_desktop_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ape::test::TempDir temp;
+    const fs::path& dir = temp.path();
     fs::path out = dir / "args.txt", pwned = dir / "PWNED";
     fs::path handler = dir / "fake-open";
     std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out.string()
@@ -72,7 +73,6 @@ TEST(Desktop, TheHandlerGetsTheUrlAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(fs::exists(pwned));
     EXPECT_FALSE(openWithDesktopHandler(url, &error, (dir / "missing").string()));
     EXPECT_NE(error.find("not found"), std::string::npos);
-    fs::remove_all(dir);
 }
 
 TEST(Desktop, ScreenSwitchesAndQuitWithoutAWindow) {

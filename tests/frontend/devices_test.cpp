@@ -6,6 +6,7 @@
 #include "platform/log/log.hpp"
 #include "platform/touch/touch.hpp"
 #include "platform/ui/ui.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -280,15 +281,14 @@ TEST_F(Devices, AFingerOnTheUiIsNotTheStick) {
 namespace {
 
 struct Sounds {
-    fs::path dir = fs::temp_directory_path() / ("ape_sounds_" + std::to_string(::getpid()));
+    ape::test::TempDir temp{"apebreak-sounds"};
+    const fs::path& dir = temp.path();
     SoundLibrary lib;
     Sounds() {
-        fs::create_directories(dir);
         wav("tone", 0.2, 0.5);
         wav("loud", 0.2, 1.0);
         lib.load(dir.string());
     }
-    ~Sounds() { fs::remove_all(dir); }
     // A 441 Hz sine at this peak, 22050 Hz mono 16-bit.
     void wav(const std::string& name, double seconds, double peak) {
         int n = static_cast<int>(seconds * 22050);

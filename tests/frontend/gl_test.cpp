@@ -8,6 +8,7 @@
 #include "platform/render/models.hpp"
 #include "platform/touch/touch.hpp"
 #include "platform/ui/ui.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -426,7 +427,8 @@ TEST_F(Gl, TheMinimapShowsTheAreaFromAboveWithItsMarkers) {
 TEST_F(Gl, ScreenshotsMatchTheBackBuffer) {
     box({0, 0, 5}, {0.9f, 0.1f, 0.1f, 1});
     Pixels p = shot();
-    fs::path file = fs::temp_directory_path() / ("ape_shot_" + std::to_string(::getpid()) + ".png");
+    ape::test::TempDir temp;
+    fs::path file = temp / "shot.png";
     std::string error;
     ASSERT_TRUE(fe.saveScreenshot(file.string(), &error)) << error;
     int w = 0, h = 0, n = 0;
@@ -436,7 +438,6 @@ TEST_F(Gl, ScreenshotsMatchTheBackBuffer) {
     EXPECT_EQ(h, p.h);
     EXPECT_TRUE(std::equal(p.rgb.begin(), p.rgb.end(), data));
     stbi_image_free(data);
-    fs::remove(file);
     EXPECT_FALSE(fe.saveScreenshot("/nonexistent-dir/x.png", &error));
 }
 
@@ -512,8 +513,8 @@ TEST(Windowed, SoundsPlayingBeforeTheWindowOpensCarryOver) {
 }
 
 TEST(Windowed, TheRunnersScreenshotWorksWithTheWindowOpen) {
-    fs::path dir = fs::temp_directory_path() / ("ape_windowed_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ape::test::TempDir temp;
+    const fs::path& dir = temp.path();
     fs::path script = dir / "shot.txt", png = dir / "runner.png";
     std::ofstream(script) << "frames 3\nscreenshot " << png.string() << "\n";
     World world;
@@ -529,5 +530,4 @@ TEST(Windowed, TheRunnersScreenshotWorksWithTheWindowOpen) {
     ASSERT_NE(data, nullptr);
     EXPECT_GT(data[0], 150); // the camera's background
     stbi_image_free(data);
-    fs::remove_all(dir);
 }

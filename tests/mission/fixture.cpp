@@ -7,6 +7,7 @@
 #include "platform/camera/camera.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/ui/ui.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -30,21 +31,21 @@ game::AllQuests quest(std::string statement, std::vector<std::pair<std::string, 
 
 void openSceneStubs(World& w) {
     namespace fs = std::filesystem;
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("apebreak-mission-scenes-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        std::ofstream index(d / "index.json");
-        index << "{\"scenes\": {";
+    // One folder for the whole run, removed when the test program ends.
+    static const ape::test::TempDir dir("apebreak-mission-scenes");
+    static const bool written = [] {
+        std::string index = "{\"scenes\": {";
         const char* names[] = {"MainMenu", "InAppPurchase", "Loading", "CutScene", "MainScene"};
         for (int i = 0; i < 5; ++i) {
-            index << (i ? ", " : "") << "\"" << names[i] << "\": \"" << names[i] << ".json\"";
-            std::ofstream scene(d / (std::string(names[i]) + ".json"));
-            scene << "{\"objects\": [{\"name\": \"" << names[i] << "\"}]}";
+            index += std::string(i ? ", " : "") + "\"" + names[i] + "\": \"" + names[i] + ".json\"";
+            dir.write(std::string(names[i]) + ".json",
+                      std::string("{\"objects\": [{\"name\": \"") + names[i] + "\"}]}");
         }
-        index << "}}";
-        return d;
+        dir.write("index.json", index + "}}");
+        return true;
     }();
-    SceneManager::of(w).openContent(w, dir);
+    (void)written;
+    SceneManager::of(w).openContent(w, dir.path());
 }
 
 void runSeconds(World& w, float seconds) {

@@ -198,9 +198,12 @@ TEST_F(Pointer, NewCommandsWithTheWrongShapeAreMalformed) {
         {"touch press 1 2 3\n", "ERROR line 1: expected: touch down|move ID X Y, or touch up ID"},
         {"touch down 1 2\n", "ERROR line 1: expected: touch down|move ID X Y"},
         {"touch up 1 2 3\n", "ERROR line 1: expected: touch up ID"},
-        {"walkto /Crate\n", "ERROR line 1: expected: walkto REF [within DISTANCE] timeout SECONDS"},
+        {"walkto /Crate\n", "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
         {"walkto /Crate near 2 timeout 5\n",
-         "ERROR line 1: expected: walkto REF [within DISTANCE] timeout SECONDS"},
+         "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
+        {"walkto 4 timeout 5\n", "ERROR line 1: not a reference: \"4\""},
+        {"walkto 4 5 6 timeout 5\n", "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
+        {"walkto 4 nan timeout 5\n", "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
         {"walkto (1,2) timeout 5\n", "ERROR line 1: not a reference: \"(1,2)\""},
     };
     expectOutputs(cases, 2);

@@ -127,6 +127,12 @@ TEST_F(Walk, AWallStopsItAndWaypointsLeadRound) {
     ASSERT_EQ(run("walkto /Gap timeout 10\nwalkto /Round timeout 10\nwalkto /Target timeout 10\n"), 0)
         << out.str();
     EXPECT_LE(flatDistance(mover->transform.position(), at("/Target")), 1.5f);
+
+    // The same route by ground points, as a script lays a route where no object stands.
+    load("Corner", "/Player");
+    ASSERT_EQ(run("walkto 10 3 timeout 10\nwalkto 10 9 timeout 10\nwalkto 2 10 within 1 timeout 10\n"), 0)
+        << out.str();
+    EXPECT_LE(flatDistance(mover->transform.position(), at("/Target")), 1);
 }
 
 TEST_F(Walk, InACarItSteersThrottlesBacksUpAndBrakesToAStop) {

@@ -1,6 +1,7 @@
 // Scene and template files: errors, every field kind through JSON, includes, templates, references.
 #include "platform/scene/scene_file.hpp"
 #include "tests/scene/test_types.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -14,25 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        dir = fs::temp_directory_path() /
-              ("ape_scene_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        fs::create_directories(dir);
-    }
-    ~TempDir() { fs::remove_all(dir); }
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    fs::path write(const std::string& name, const std::string& text) const {
-        fs::path p = dir / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-        return p;
-    }
-};
+using test::TempDir;
 
 std::string joined(const std::vector<std::string>& v) {
     std::string s;
@@ -104,7 +87,7 @@ TEST(SceneLoader, ErrorsNameFileObjectAndField) {
         SceneLoader loader(world);
         SceneData data;
         std::vector<std::string> errors;
-        EXPECT_FALSE(loader.loadSceneFile(t.dir / "t.json", data, errors)) << c.what;
+        EXPECT_FALSE(loader.loadSceneFile(t / "t.json", data, errors)) << c.what;
         EXPECT_NE(joined(errors).find(c.expected), std::string::npos)
             << c.what << ": wanted \"" << c.expected << "\" in:\n"
             << joined(errors);
@@ -203,7 +186,7 @@ TEST(SceneLoader, IncludedFilesJoinTheScene) {
     SceneLoader loader(world);
     SceneData data;
     std::vector<std::string> errors;
-    ASSERT_TRUE(loader.loadSceneFile(t.dir / "main.json", data, errors)) << joined(errors);
+    ASSERT_TRUE(loader.loadSceneFile(t / "main.json", data, errors)) << joined(errors);
     EXPECT_EQ(data.files.size(), 2u);
     SceneLoader::instantiate(world, data, errors);
     ASSERT_TRUE(errors.empty()) << joined(errors);

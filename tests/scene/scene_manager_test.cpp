@@ -3,6 +3,7 @@
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "tests/scene/test_types.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,13 +18,11 @@ namespace {
 
 class SceneManagerTest : public ::testing::Test {
   protected:
-    fs::path dir = fs::temp_directory_path() / ("ape_scenes_" + std::to_string(::getpid()));
+    ape::test::TempDir temp;
+    const fs::path& dir = temp.path();
     World world;
 
-    void write(const std::string& name, const std::string& text) {
-        fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name) << text;
-    }
+    void write(const std::string& name, const std::string& text) { temp.write(name, text); }
     void SetUp() override {
         write("index.json",
               R"({"scenes": {"A": "a.json", "B": "b.json", "Broken": "broken.json", "Switch": "switch.json"},
@@ -45,7 +44,6 @@ class SceneManagerTest : public ::testing::Test {
         ASSERT_TRUE(SceneManager::of(world).openContent(world, dir));
         journal().clear();
     }
-    void TearDown() override { fs::remove_all(dir); }
     SceneManager& scenes() { return SceneManager::of(world); }
     std::size_t at(const std::string& entry) {
         auto it = std::find(journal().begin(), journal().end(), entry);

@@ -4,6 +4,7 @@
 #include "platform/tween/tween.hpp"
 #include "tests/scene/build_scene.hpp"
 #include "tests/scene/test_types.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -144,8 +145,8 @@ TEST(Audio, TheSilentBackEndRecordsEveryPlayWithClipVolumeAndTime) {
 
 TEST(Audio, ClipLengthsComeFromTheWavFiles) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("ape_sounds_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ape::test::TempDir temp;
+    const fs::path& dir = temp.path();
     // 0.25 s of 16-bit mono at 8000 Hz.
     std::ofstream f(dir / "beep.wav", std::ios::binary);
     auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -171,5 +172,4 @@ TEST(Audio, ClipLengthsComeFromTheWavFiles) {
     EXPECT_TRUE(lib.has("beep"));
     EXPECT_NEAR(lib.length("beep"), 0.25f, 1e-6);
     EXPECT_FLOAT_EQ(lib.length("unknown"), 1); // clips without a file last a second
-    fs::remove_all(dir);
 }

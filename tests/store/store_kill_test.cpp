@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -23,7 +25,7 @@ using namespace std::chrono;
 using test::RawDb;
 using test::TempDir;
 
-constexpr int kRounds = 25;
+constexpr int kRounds = 25; // the suite's form; scripts/soak sets APEBREAK_STORE_KILLS for the long one
 constexpr int kMaxWrites = 10000000; // more than any child gets through before it is killed
 
 // Every round writes values of its own, so a value left from an earlier round is caught.
@@ -52,6 +54,12 @@ std::string keyFor(int index) {
         _exit(4);
     }
     _exit(0);
+}
+
+int rounds() {
+    const char* v = std::getenv("APEBREAK_STORE_KILLS");
+    int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : kRounds;
 }
 
 // Reads completion reports until the deadline (or end of file when there is none).
@@ -101,8 +109,10 @@ TEST(SettingsStoreKill, CompletedWritesSurviveAKilledProcess) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delayMs(1, 30);
     int totalCompleted = 0;
+    const int kills = rounds();
+    const auto started = steady_clock::now();
 
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -141,6 +151,8 @@ TEST(SettingsStoreKill, CompletedWritesSurviveAKilledProcess) {
     }
     // Without this the test could pass with every child killed before its first write.
     EXPECT_GT(totalCompleted, 0);
+    std::printf("store kill test: %d kills, %d completed writes all present, integrity ok, %.1f s\n", kills,
+                totalCompleted, duration<double>(steady_clock::now() - started).count());
 }
 
 } // namespace
