@@ -305,7 +305,8 @@ struct ScriptRunner::Commands {
             steering.observe();
         }
         steering.release();
-        const std::string what = c.numbers.size() == 3 ? c.args[0].text + " " + c.args[1].text : c.args[0].text;
+        const std::string what =
+            c.numbers.size() == 3 ? c.args[0].text + " " + c.args[1].text : c.args[0].text;
         log("walkto ", what, ": ", metres(steering.distanceLeft()), " m from it after ",
             Value::of(static_cast<float>(w.time().unscaledTime - start)).toString(), " s");
         return true;

@@ -10,12 +10,12 @@
 #include "platform/audio/audio_backend.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/ui.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace keys = game::keys;
 
@@ -238,16 +238,15 @@ TEST_F(Menu, PlayGoesToTheStoreAndClearsTheAfterMissionShortcut) {
     EXPECT_FALSE(g.shown("/Levels"));
 }
 
-// A delete that the store cannot carry out says so and changes nothing, so the game starts from
-// exactly what was there.
-TEST(DeleteAll, AFailedDeleteLeavesTheStoreWholeAndSaysSo) {
-    auto dir = std::filesystem::temp_directory_path() / ("apebreak-menus-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+// A delete that the file refuses for now (another writer holds it) is kept like any refused
+// write: the menu goes on as after a delete, and the file is emptied once it can be written, so
+// the next start finds exactly what the player asked for.
+TEST(DeleteAll, ADeleteTheFileRefusesIsKeptAndWrittenWhenItCan) {
+    ape::test::TempDir dir("apebreak-menus");
     std::string error;
     {
         menutest::Game g;
-        g.world.setStore(ape::SettingsStore::open(dir / "settings.db", &error));
+        g.world.setStore(ape::SettingsStore::open(dir.path() / "settings.db", &error));
         ASSERT_TRUE(error.empty()) << error;
         g.world.store().setInt(keys::PrivacyPolicy, 1);
         g.world.store().setInt(keys::TotalScore, 600);
@@ -255,25 +254,22 @@ TEST(DeleteAll, AFailedDeleteLeavesTheStoreWholeAndSaysSo) {
         ASSERT_TRUE(g.waitShown("/Menu", 16));
         // Another writer holds the store's file.
         sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &other), SQLITE_OK);
         sqlite3_busy_timeout(other, 0);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        ape::LogCapture log;
         g.at("/Menu")->get<game::mainmenu>()->Resset();
+        EXPECT_EQ(g.world.store().getInt(keys::TotalScore), 0);
+        EXPECT_TRUE(g.world.store().hasUnsavedChanges());
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        EXPECT_TRUE(log.contains("the stored data could not be deleted; nothing was changed"));
-        EXPECT_EQ(g.world.store().getInt(keys::TotalScore), 600);
-        g.frames(1);
-        EXPECT_TRUE(g.shown("/Menu"));
+        EXPECT_TRUE(g.world.store().retryUnsaved());
     }
     {
         menutest::Game next;
-        next.world.setStore(ape::SettingsStore::open(dir / "settings.db", &error));
-        EXPECT_EQ(next.world.store().getInt(keys::TotalScore), 600);
-        EXPECT_EQ(next.world.store().getInt(keys::PrivacyPolicy), 1);
+        next.world.setStore(ape::SettingsStore::open(dir.path() / "settings.db", &error));
+        EXPECT_EQ(next.world.store().getInt(keys::TotalScore), 0);
+        EXPECT_FALSE(next.world.store().hasKey(keys::PrivacyPolicy));
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

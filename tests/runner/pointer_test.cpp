@@ -202,8 +202,10 @@ TEST_F(Pointer, NewCommandsWithTheWrongShapeAreMalformed) {
         {"walkto /Crate near 2 timeout 5\n",
          "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
         {"walkto 4 timeout 5\n", "ERROR line 1: not a reference: \"4\""},
-        {"walkto 4 5 6 timeout 5\n", "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
-        {"walkto 4 nan timeout 5\n", "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
+        {"walkto 4 5 6 timeout 5\n",
+         "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
+        {"walkto 4 nan timeout 5\n",
+         "ERROR line 1: expected: walkto REF|X Z [within DISTANCE] timeout SECONDS"},
         {"walkto (1,2) timeout 5\n", "ERROR line 1: not a reference: \"(1,2)\""},
     };
     expectOutputs(cases, 2);

@@ -58,9 +58,12 @@ TEST_F(City, TheHalvesAndTheNightSetAreGroupsOfTheScene) {
     for (const char* g : {"/World/Common", "/World/HospitalHalf", "/World/CityHalf", "/World/Traffic"}) {
         GameObject* o = at(g);
         ASSERT_NE(o, nullptr) << g;
-        EXPECT_TRUE(o->activeInHierarchy()) << g;
         EXPECT_GT(o->childCount(), 0u) << g;
     }
+    EXPECT_TRUE(at("/World/Common")->activeInHierarchy());
+    EXPECT_TRUE(at("/World/Traffic")->activeInHierarchy());
+    // The mission on shows one half of the city, never both or neither.
+    EXPECT_NE(at("/World/HospitalHalf")->activeSelf(), at("/World/CityHalf")->activeSelf());
     GameObject* night = at("/World/Night");
     ASSERT_NE(night, nullptr);
     EXPECT_FALSE(night->activeSelf());
