@@ -21,6 +21,8 @@ void DayNight::setPeriod(bool night) {
     night_ = night;
     if (Day) Day->setActive(!night);
     if (Night) Night->setActive(night);
+    for (auto& part : nightParts)
+        if (part) part->setActive(night);
     // A night with no camera of its own keeps the day camera, so the scene is never left unseen.
     if (NightCam) {
         if (MainCam) MainCam->setActive(!night);
@@ -64,6 +66,7 @@ void DayNight::onUpdate() {
 APE_REGISTER(DayNight, t) {
     t.field("Day", &DayNight::Day)
         .field("Night", &DayNight::Night)
+        .field("nightParts", &DayNight::nightParts)
         .field("Cams", &DayNight::Cams)
         .field("MainCam", &DayNight::MainCam)
         .field("NightCam", &DayNight::NightCam)

@@ -26,7 +26,7 @@ void frames(ape::World& w, int n) {
 
 struct Periods : ::testing::Test {
     ape::World w;
-    ape::GameObject *day = nullptr, *night = nullptr, *nightCam = nullptr;
+    ape::GameObject *day = nullptr, *night = nullptr, *nightCam = nullptr, *lamps = nullptr;
     std::vector<ape::GameObject*> cams;
     ape::LightingSettings* lighting = nullptr;
     game::DayNight* dn = nullptr;
@@ -52,6 +52,9 @@ struct Periods : ::testing::Test {
         dn->Night = night;
         dn->Cams = {cams[0], cams[1], cams[2]};
         dn->NightCam = nightCam;
+        lamps = &w.createObject("Lamps' Glow");
+        lamps->setActive(false);
+        dn->nightParts = {lamps};
     }
     void begin(int selected) {
         game::process::gameplay.count = selected;
@@ -66,6 +69,7 @@ TEST_F(Periods, NightAndBackRestoresTheDaySetAndTheSelectedCharactersCamera) {
     dn->startNight();
     EXPECT_FALSE(day->activeSelf());
     EXPECT_TRUE(night->activeSelf());
+    EXPECT_TRUE(lamps->activeSelf());
     EXPECT_FALSE(cams[2]->activeSelf());
     EXPECT_TRUE(nightCam->activeSelf());
     EXPECT_TRUE(lighting->isNight);
@@ -73,6 +77,7 @@ TEST_F(Periods, NightAndBackRestoresTheDaySetAndTheSelectedCharactersCamera) {
     dn->startDay();
     EXPECT_TRUE(day->activeSelf());
     EXPECT_FALSE(night->activeSelf());
+    EXPECT_FALSE(lamps->activeSelf());
     EXPECT_TRUE(cams[2]->activeSelf());
     EXPECT_FALSE(nightCam->activeSelf());
     EXPECT_TRUE(cams[0]->activeSelf()); // the other characters' cameras are not the selector's to touch
